@@ -1,0 +1,95 @@
+#pragma once
+
+#include <util/dict.h>
+#include <util/errors.h>
+#include <util/ref_count.h>
+#include <util/xml_writer.h>
+
+#include <iosfwd>
+#include <memory>
+#include <vector>
+
+/// XML documents in memory. A tree belongs to one thread at a time, and may be of any depth.
+namespace Zq::ElementTree {
+
+/// The message is the name that was looked for.
+class ZQUTIL_API ElementNotFound : public BaseError {
+public:
+    using BaseError::BaseError;
+};
+
+class ZQUTIL_API ParseError : public BaseError {
+public:
+    using BaseError::BaseError;
+};
+
+class Element;
+using ElementPtr = IntrusivePtr<Element>;
+using Elements = std::vector<ElementPtr>;
+using ElementsPtr = std::unique_ptr<Elements>;
+
+class ZQUTIL_API Element : public RefCountBase {
+public:
+    explicit Element(String name, String text = String());
+    /// A copy shares the children.
+    Element(const Element &) = default;
+    Element &operator=(const Element &) = default;
+    ~Element() override;
+
+    /// Appends a new child and returns it.
+    ElementPtr sub_element(String name, String text = String());
+
+    /// All text of the element and its descendants, in document order.
+    String get_text() const;
+    /// Replaces the element's own text; the children stay, after it.
+    void set_text(String text);
+
+    bool has_attr(const String &name) const;
+    /// Empty for a missing attribute.
+    String get_attr(const String &name) const;
+
+    /// The first direct child of that name.
+    /// @throws ElementNotFound
+    ElementPtr find_first(const String &name) const;
+    /// Every direct child of that name.
+    ElementsPtr find_all(const String &name) const;
+
+    void serialize(XmlWriter::Document &document) const;
+    String serialize() const;
+
+    // sub_element() with a mark for etree2json().
+    ElementPtr add_json_array(String name);
+    ElementPtr add_json_dict(String name);
+    ElementPtr add_json_string(String name, String text);
+    ElementPtr add_json(String name, String text);
+
+    String name_;
+    StringDict attrib_;
+    /// text_[i] stands before children_[i]; any further texts follow the last child.
+    std::vector<String> text_;
+    Elements children_;
+};
+
+ZQUTIL_API ElementPtr new_element(String name, String text = String());
+
+/// Returns the root element, with names and text in UTF-8. Namespace prefixes, comments and
+/// processing instructions are dropped. It opens nothing that the document names.
+/// @throws ParseError if the text is not well-formed, or is nested more than 256 levels deep.
+ZQUTIL_API ElementPtr parse(const String &xml);
+ZQUTIL_API ElementPtr parse(std::istream &in);
+
+/// Sets the attribute "_json" that tells etree2json() how to render the element, and returns it.
+ZQUTIL_API ElementPtr mark_json(ElementPtr element, const String &kind);
+ZQUTIL_API ElementPtr new_json_array(String name = "array");
+ZQUTIL_API ElementPtr new_json_dict(String name = "dict");
+ZQUTIL_API ElementPtr new_json_string(String name, String text);
+
+/// Renders an element as JSON according to its mark:
+/// - "array": its children;
+/// - "dict": its children by name, where an unmarked child stands for its own first child, or for
+///   null if it has none;
+/// - "string": its text, quoted and escaped;
+/// - any other, or none: its text as it is.
+ZQUTIL_API String etree2json(const ElementPtr &element);
+
+} // namespace Zq::ElementTree
