@@ -1,0 +1,104 @@
+// Transactions and queries of EngineBase.
+
+#include <orm/engine_base.h>
+
+#include <iterator>
+
+#include <orm/select_expr.h>
+#include <orm/sql_dialect.h>
+#include <orm/sql_driver.h>
+
+namespace Zq {
+
+namespace {
+
+LongInt select_number(EngineBase &engine, const String &expression)
+{
+    const Expression one_row_table(engine.get_dialect()->dual_name());
+    return engine.select1(Expression(expression), one_row_table).as_longint();
+}
+
+} // namespace
+
+EngineBase::~EngineBase() = default;
+
+void EngineBase::commit()
+{
+    get_conn()->commit();
+}
+
+void EngineBase::rollback()
+{
+    get_conn()->rollback();
+}
+
+void EngineBase::touch()
+{
+    get_conn()->begin_trans_if_necessary();
+}
+
+bool EngineBase::activity()
+{
+    return get_conn()->activity();
+}
+
+SqlGeneratorOptions EngineBase::sql_options()
+{
+    SqlDialect *dialect = get_dialect();
+    return SqlGeneratorOptions(dialect->has_for_update(), /*collect_params=*/true,
+                               get_conn()->get_driver()->numbered_params(), dialect->pager_model());
+}
+
+SqlResultSet EngineBase::select_iter(const Expression &query)
+{
+    SqlGeneratorContext context;
+    const String sql = query.generate_sql(sql_options(), &context);
+    auto cursor = get_conn()->new_cursor();
+    cursor->prepare(sql);
+    SqlResultSet result = cursor->exec(context.params);
+    result.own(std::move(cursor));
+    return result;
+}
+
+std::unique_ptr<ResultRows> EngineBase::select(const Expression &what, const Expression &from,
+                                               const Expression &where, const Expression &group_by,
+                                               const Expression &having, const Expression &order_by,
+                                               int max_rows, bool for_update)
+{
+    SelectExpr query(what);
+    query.from_(from).where_(where).group_by_(group_by).having_(having).order_by_(order_by);
+    SqlResultSet result = select_iter(query.for_update(for_update));
+    auto rows = std::make_unique<ResultRows>();
+    copy_limited(std::make_move_iterator(result.begin()), std::make_move_iterator(result.end()),
+                 max_rows, std::back_inserter(*rows));
+    return rows;
+}
+
+std::unique_ptr<ResultRow> EngineBase::select_row(const Expression &what, const Expression &from,
+                                                  const Expression &where)
+{
+    const auto rows = select(what, from, where);
+    if (rows->size() != 1)
+        throw NoDataFound("Unable to fetch exactly one row!");
+    return std::make_unique<ResultRow>(std::move(rows->front()));
+}
+
+Value EngineBase::select1(const Expression &what, const Expression &from, const Expression &where)
+{
+    const auto row = select_row(what, from, where);
+    if (row->size() != 1)
+        throw BadSQLOperation("Unable to fetch exactly one column!");
+    return std::move(row->front().second);
+}
+
+LongInt EngineBase::get_curr_value(const String &seq_name)
+{
+    return select_number(*this, get_dialect()->seq_curr_value_expr(seq_name));
+}
+
+LongInt EngineBase::get_next_value(const String &seq_name)
+{
+    return select_number(*this, get_dialect()->seq_next_value_expr(seq_name));
+}
+
+} // namespace Zq
