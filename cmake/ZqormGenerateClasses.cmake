@@ -26,6 +26,9 @@ function(zqorm_generate_classes target schema)
         DEPENDS "${schema}" zqorm::zqorm_gen
         COMMENT "Generating the classes of ${schema}"
         VERBATIM)
+    # A class without relations leaves the parameter of its create_relations_meta() unused.
+    set_source_files_properties(${files} TARGET_DIRECTORY ${target} PROPERTIES
+        COMPILE_OPTIONS "$<$<CXX_COMPILER_ID:GNU,Clang>:-Wno-unused-parameter>")
     target_sources(${target} PRIVATE ${files})
     target_include_directories(${target} PUBLIC "$<BUILD_INTERFACE:${root}>")
 endfunction()

@@ -12,6 +12,7 @@
 namespace Zq {
 
 struct ClassModel;
+struct FileOutline;
 
 /// Writes the header and the source file of one table's class, in the namespace Domain.
 ///
@@ -74,6 +75,7 @@ private:
     String section(int id) const;
     void update_file(const char *extension, const char *announcement, Writer write_new) const;
     void write_h_file(std::ostream &out) const;
+    void write_updated(std::ostream &out, const FileOutline &outline) const;
 
     std::shared_ptr<const ClassModel> model_;
     String output_path_;

@@ -200,8 +200,7 @@ void CppCodeGenerator::write_cpp_create_table_meta(std::ostream &out) const
 
 void CppCodeGenerator::write_cpp_create_relations_meta(std::ostream &out) const
 {
-    // An unused parameter would earn the user a compiler warning.
-    String blocks = model_->relations.empty() ? "\t(void)rels;\n" : "";
+    String blocks;
     for (const Relation *relation : model_->relations)
         blocks += relation_block(*relation);
     out << expand(RELATIONS_META, {{"class", model_->name}, {"relations", blocks}});
