@@ -1,0 +1,207 @@
+// The statements of an engine, run on each database.
+
+#include <orm/select_expr.h>
+
+#include "support/expect_error.h"
+#include "support/shop/engine_fixture.h"
+
+namespace Zq {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+using testing::SizeIs;
+using testing::StartsWith;
+
+using StatementsTest = OnEachDatabase<EngineFixture>;
+INSTANTIATE_TEST_SUITE_P(Databases, StatementsTest, all_databases(), database_name);
+
+const Expression nothing;
+const Expression clients("T_CLIENT");
+const Expression id("ID");
+
+TEST_P(StatementsTest, WritesRowsByACompositeKeyWithOneStatementForAll)
+{
+    const Table &shelves = table("T_SHELF");
+    Values a{1, "a", "it's"}, b{1, "b", Value()}, c{2, "a", "third"};
+    EXPECT_THAT(engine->insert(shelves, {&a, &b, &c}), IsEmpty());
+
+    a[2] = Value();
+    b[2] = "second";
+    engine->update(shelves, {&a, &b});
+    engine->delete_from(shelves, {Key("T_SHELF", {{"unused", 2}, {"names", "a"}})});
+
+    EXPECT_THAT(log.statements(),
+                ElementsAre("INSERT INTO T_SHELF (ROOM, CODE, NAME) VALUES (?, ?, ?)",
+                            "UPDATE T_SHELF SET NAME = ? "
+                            "WHERE (T_SHELF.ROOM = ?) AND (T_SHELF.CODE = ?)",
+                            "DELETE FROM T_SHELF WHERE (T_SHELF.ROOM = ?) AND (T_SHELF.CODE = ?)"));
+    EXPECT_THAT(rows("SELECT * FROM T_SHELF"), ElementsAre("1 a NULL", "1 b second"));
+
+    engine->rollback();
+    EXPECT_THAT(rows("SELECT * FROM T_SHELF"), IsEmpty());
+}
+
+TEST_P(StatementsTest, LeavesAReadOnlyColumnToTheDatabase)
+{
+    const Values inserted{1, "ann", 8}, updated{1, "bob", 9};
+    engine->insert(table("T_CLIENT"), {&inserted});
+    engine->update(table("T_CLIENT"), {&updated});
+    engine->commit();
+    EXPECT_THAT(committed_rows("SELECT * FROM T_CLIENT"), ElementsAre("1 bob 3"));
+}
+
+TEST_P(StatementsTest, KeysComeFromSequencesOrFromAutoincrement)
+{
+    const Values ann{77, "ann", Value()}, bob{Value(), "bob", Value()}, ticket{Value()};
+    if (engine->get_dialect()->has_sequences()) {
+        EXPECT_EQ(engine->get_next_value("S_CLIENT"), 1);
+        EXPECT_EQ(engine->get_next_value("S_CLIENT"), 2);
+        EXPECT_EQ(engine->get_curr_value("S_CLIENT"), 2);
+        return;
+    }
+    EXPECT_ERROR(engine->get_next_value("S_CLIENT"), SqlDialectError, "No sequences, please");
+    EXPECT_THAT(engine->insert(table("T_CLIENT"), {&ann, &bob, &ann}, true), ElementsAre(1, 2, 3));
+    EXPECT_THAT(rows("SELECT ID, NAME FROM T_CLIENT"), ElementsAre("1 ann", "2 bob", "3 ann"));
+    EXPECT_THAT(engine->insert(table("T_TICKET"), {&ticket, &ticket}, true), ElementsAre(1, 2));
+}
+
+TEST_P(StatementsTest, AKeyThatWasNotGeneratedIsAnError)
+{
+    const Values event{"started"};
+    const auto insert = [&] { engine->insert(table("T_EVENT"), {&event}, true); };
+    if (engine->get_dialect()->has_sequences())
+        EXPECT_ERROR(insert(), SqlDialectError, "No autoincrement flag");
+    else
+        EXPECT_ERROR(insert(), NoDataFound,
+                     "Data wasn't found, details: "
+                     "No id was generated for the row inserted into T_EVENT");
+}
+
+TEST_P(StatementsTest, SendsNothingWithoutRowsOrWithoutAColumnToSet)
+{
+    EXPECT_THAT(engine->insert(table("T_CLIENT"), {}, true), IsEmpty());
+    engine->update(table("T_CLIENT"), {});
+    engine->delete_from(table("T_CLIENT"), {});
+    EXPECT_THAT(log.messages("sql"), IsEmpty());
+
+    const Values row{1};
+    engine->update(table("T_TICKET"), {&row});
+    EXPECT_THROW(engine->update(table("T_EVENT"), {&row}), BadSQLOperation);
+    EXPECT_THAT(log.statements(), IsEmpty());
+}
+
+TEST_P(StatementsTest, SelectsWithEveryClauseAndARowLimit)
+{
+    given("T_CLIENT (ID, NAME)", {"1, 'ann'", "2, 'bob'", "3, 'bob'", "4, 'cy'", "5, 'cy'"});
+
+    const Expression name("NAME");
+    const auto groups = engine->select(name, clients, id < 5, name, Expression("COUNT(*)") < 2,
+                                       Expression("NAME DESC"));
+    EXPECT_EQ(*groups, (ResultRows{{{"NAME", "cy"}}, {{"NAME", "ann"}}}));
+    EXPECT_THAT(log.statements(), ElementsAre("SELECT NAME FROM T_CLIENT WHERE ID < ? GROUP BY "
+                                              "NAME HAVING (COUNT(*)) < ? ORDER BY NAME DESC"));
+
+    for (const auto &[limit, count] : {std::pair(-1, 5), {0, 0}, {2, 2}, {9, 5}})
+        EXPECT_THAT(*engine->select(id, clients, nothing, nothing, nothing, id, limit),
+                    SizeIs(count));
+
+    log.clear();
+    engine->select(id, clients, nothing, nothing, nothing, nothing, -1, /*for_update=*/true);
+    const String lock = engine->get_dialect()->has_for_update() ? " FOR UPDATE" : "";
+    EXPECT_THAT(log.statements(), ElementsAre("SELECT ID FROM T_CLIENT" + lock));
+}
+
+TEST_P(StatementsTest, AResultSetIsPagedInTheDialectAndOutlivesOtherStatements)
+{
+    given("T_CLIENT (ID, NAME)", {"1, 'ann'", "2, 'bob'", "3, 'cy'", "4, 'di'"});
+
+    std::vector<String> names;
+    for (const ResultRow &row :
+         engine->select_iter(SelectExpr(id).from_(clients).order_by_(id).pager(2, 1)))
+        names.push_back(
+            engine->select1(Expression("NAME"), clients, id == row[0].second).as_string());
+    EXPECT_THAT(names, ElementsAre("bob", "cy"));
+}
+
+TEST_P(StatementsTest, OneRowAndOneValueMeanExactlyOne)
+{
+    given("T_CLIENT (ID, NAME)", {"1, 'ann'", "2, 'bob'"});
+    const Expression two_columns("ID, NAME");
+    const String not_one_row = "Data wasn't found, details: Unable to fetch exactly one row!";
+
+    EXPECT_EQ(engine->select_row(two_columns, clients, id == 2)->at(1).second, Value("bob"));
+    EXPECT_ERROR(engine->select_row(id, clients), NoDataFound, not_one_row);
+    EXPECT_ERROR(engine->select1(id, clients, id == 3), NoDataFound, not_one_row);
+    EXPECT_ERROR(engine->select1(two_columns, clients, id == 2), BadSQLOperation,
+                 "Unable to fetch exactly one column!");
+}
+
+TEST_P(StatementsTest, ReadOnlyModeRefusesEveryWriteBeforeItSendsAnything)
+{
+    EngineCloned reader(Engine::READ_ONLY, engine->get_conn(), engine->get_dialect(), nullptr);
+    const Table &target = table("T_CLIENT");
+
+    EXPECT_ERROR(reader.insert(target, {}), BadOperationInMode,
+                 "Using INSERT operation in read-only mode");
+    EXPECT_ERROR(reader.update(target, {}), BadOperationInMode,
+                 "Using UPDATE operation in read-only mode");
+    EXPECT_ERROR(reader.delete_from(target, {}), BadOperationInMode,
+                 "Using DELETE operation in read-only mode");
+    EXPECT_ERROR(reader.exec_proc("DELETE FROM T_CLIENT"), BadOperationInMode,
+                 "Trying to invoke a PROCEDURE in read-only mode");
+    EXPECT_THAT(log.messages("sql"), IsEmpty());
+    EXPECT_THAT(*reader.select(id, clients), IsEmpty());
+}
+
+TEST_P(StatementsTest, CreatingASchemaTwiceFailsUnlessErrorsAreIgnored)
+{
+    EXPECT_THROW(engine->create_schema(schema()), DBError);
+    EXPECT_THAT(log.statements(), ElementsAre(StartsWith("CREATE TABLE T_BOOK")));
+
+    log.clear();
+    engine->create_schema(schema(), true);
+    EXPECT_THAT(log.statements("CREATE TABLE"), SizeIs(schema().tbl_count()));
+    EXPECT_THAT(log.messages("main"), IsEmpty());
+}
+
+TEST_P(StatementsTest, DropsATableBeforeThoseItReferencesAndASharedSequenceOnce)
+{
+    // Below a table that references itself every depth is 0, and the names give the wrong order.
+    const auto chain = schema_from_xml(R"(
+        <table name="A" sequence="S">
+          <column name="ID" type="longint"><primary-key/></column>
+          <column name="A_ID" type="longint"><foreign-key table="A"/></column>
+        </table>
+        <table name="B" sequence="S">
+          <column name="ID" type="longint"><primary-key/></column>
+          <column name="A_ID" type="longint"><foreign-key table="A"/></column>
+        </table>
+        <table name="C">
+          <column name="B_ID" type="longint"><foreign-key table="B"/></column>
+        </table>)");
+    engine->create_schema(*chain);
+    given("A", {"1, NULL"});
+    given("B", {"1, 1"});
+    given("C", {"1"});
+
+    engine->drop_schema(*chain);
+    engine->commit();
+    SqlLog::Lines drops{"DROP TABLE C", "DROP TABLE B", "DROP TABLE A"};
+    if (engine->get_dialect()->has_sequences())
+        drops.push_back("DROP SEQUENCE S");
+    EXPECT_EQ(log.statements(), drops);
+
+    EXPECT_THROW(engine->drop_schema(*chain), DBError);
+    engine->drop_schema(*chain, true);
+    const auto warnings = log.messages("main");
+    EXPECT_THAT(warnings, SizeIs(drops.size()));
+    EXPECT_THAT(warnings, testing::Each(StartsWith("ignored DB error: ")));
+    EXPECT_EQ(log.records().back().get_level(), LEVEL_WARNING);
+
+    engine->set_logger(nullptr);
+    EXPECT_NO_THROW(engine->drop_schema(*chain, true));
+}
+
+} // namespace
+} // namespace Zq

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <util/logging.h>
+
+#include <memory>
+#include <vector>
+
+namespace Zq {
+
+/// Keeps what engines and sessions log, and reads from their echo which statements were run.
+class SqlLog : public ILogAppender {
+public:
+    using Lines = std::vector<String>;
+
+    /// A root logger, which must not outlive this log.
+    std::unique_ptr<ILogger> logger() { return std::make_unique<Logger>(this); }
+
+    void append(const LogRecord &record) override { records_.push_back(record); }
+    void clear() { records_.clear(); }
+
+    /// The messages of one component, such as "orm" or "sql".
+    Lines messages(const String &component) const
+    {
+        Lines lines;
+        for (const LogRecord &record : records_)
+            if (record.get_component() == component)
+                lines.push_back(record.get_msg());
+        return lines;
+    }
+
+    /// The text of each statement that begins with `verb`, once for every time it was prepared.
+    Lines statements(const String &verb = String()) const
+    {
+        Lines lines;
+        for (const String &message : messages("sql"))
+            for (const String lead : {"prepare: ", "exec_direct: "})
+                if (message.rfind(lead + verb, 0) == 0)
+                    lines.push_back(message.substr(lead.size()));
+        return lines;
+    }
+
+    const std::vector<LogRecord> &records() const { return records_; }
+
+private:
+    std::vector<LogRecord> records_;
+};
+
+} // namespace Zq
