@@ -1,0 +1,118 @@
+#include "generator_fixture.h"
+
+#include <boost/make_shared.hpp>
+
+using namespace Zq;
+using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::Not;
+
+namespace {
+
+using ClassText = GeneratorTest;
+
+std::string column(const std::string &name, const std::string &property)
+{
+    return "<column name='" + name + "' type='integer' property='" + property + "'/>";
+}
+
+std::string foreign_key(const std::string &name, const std::string &table)
+{
+    return "<column name='" + name + "' type='longint'><foreign-key table='" + table +
+           "'/></column>";
+}
+
+std::string self_relation(const std::string &slaves, const std::string &master)
+{
+    return "<relation type='one-to-many'><one class='A' property='" + slaves +
+           "'/><many class='A' property='" + master + "'/></relation>";
+}
+
+TEST_F(ClassText, NewFilesReadExactlyAsExpected)
+{
+    generate(file_text(EXPECTED_DIR "/schema.txt"));
+
+    ASSERT_THAT(folder.names(),
+                testing::ElementsAre("Card.cpp", "Card.h", "Client.cpp", "Client.h"));
+    for (const std::string &name : folder.names())
+        EXPECT_EQ(folder.read(name), file_text(EXPECTED_DIR "/" + name + ".txt")) << name;
+}
+
+TEST_F(ClassText, OnlyNamesThatAreTakenGetAnUnderscore)
+{
+    const std::pair<std::string, std::string> members[] = {
+        {"class", "class_"}, {"Class", "Class"},   {"constexpr", "constexpr_"},
+        {"c", "c_"},         {"find", "find_"},    {"co_await", "co_await_"},
+        {"save", "save_"},   {"status", "status"}, {"A", "A_"},
+        {"linux", "linux_"}, {"set", "set__"},     {"set_", "set_"}};
+    std::string columns;
+    int count = 0;
+    for (const auto &member : members)
+        columns += column("C" + std::to_string(++count), member.first);
+    generate(table("T", "A", columns + foreign_key("UP", "T")) + self_relation("union", "friend"));
+
+    int position = 0;
+    for (const auto &[property, name] : members) {
+        EXPECT_THAT(folder.read("A.h"), HasSubstr(std::to_string(++position) + "> " + name + ";"));
+        EXPECT_THAT(folder.read("A.cpp"), HasSubstr(", _T(\"" + property + "\"))\n"));
+    }
+    EXPECT_THAT(folder.read("A.cpp"), HasSubstr(R"(, friend_(this, _T("friend")))"));
+    EXPECT_THAT(folder.read("A.cpp"), HasSubstr(R"(, union_(this, _T("union")))"));
+}
+
+TEST_F(ClassText, UnusableNamesAreRefusedBeforeAnyFileIsTouched)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {table("Z", "../x"), "Class name '../x' is not an identifier"},
+        {table("Z", "union"), "Class name 'union' is reserved"},
+        {table("Z", "List"), "Class name 'List' is reserved"},
+        {table("Z", "Good"), "Class name 'Good' is used twice"},
+        {table("Z", "A", column("X", "a b")),
+         "Property name 'a b' of class 'A' is not an identifier"},
+        {table("Z", "A", column("X", "id")), "Property name 'id' of class 'A' is used twice"},
+        {table("Z", "A", foreign_key("UP", "Z")) + self_relation("x;", "up"),
+         "Property name 'x;' of class 'A' is not an identifier"}};
+    for (const auto &bad : cases) {
+        EXPECT_ERROR(generate(table("FIRST", "Good") + bad.first), CodeGenError, bad.second);
+        EXPECT_THAT(folder.names(), IsEmpty());
+    }
+}
+
+TEST_F(ClassText, EachForeignKeyToAClassIncludesItsHeader)
+{
+    generate(
+        table("PLAIN", "") + table("M", "Master") +
+        table("T", "A", foreign_key("X", "M") + foreign_key("Y", "PLAIN") + foreign_key("Z", "M")));
+
+    EXPECT_THAT(folder.read("A.h"), HasSubstr("// AUTOGEN_BEGIN(001) {\n"
+                                              "#include \"model/Master.h\"\n"
+                                              "#include \"model/Master.h\"\n"
+                                              "// } AUTOGEN_END\n"));
+}
+
+TEST_F(ClassText, ARelationOfAnotherTypeIsRegisteredWithoutMembers)
+{
+    Schema schema;
+    MetaDataConfig("<schema>" + table("T", "A") + "</schema>").parse(schema);
+    const Relation::AttrMap side{{"property", "peers"}};
+    schema.add_relation(boost::make_shared<Relation>(Relation::MANY2MANY, "A", side, "A", side));
+    generate_domain(schema, folder.path());
+
+    EXPECT_THAT(folder.read("A.cpp"), HasSubstr("new Zq::Relation(Zq::Relation::MANY2MANY, "));
+    EXPECT_THAT(folder.read("A.h"), Not(HasSubstr("peers")));
+}
+
+TEST_F(ClassText, UnknownTablesAndTypesAreErrors)
+{
+    Schema schema;
+    auto odd = boost::make_shared<Table>("T", "", "A");
+    *odd << Column("X", 9);
+    schema << odd;
+
+    EXPECT_THROW(CppCodeGenerator(schema, "U", folder.path(), ""), TableNotFoundInMetaData);
+    EXPECT_ERROR(generate_domain(schema, folder.path()), CodeGenError,
+                 "Unknown type while parsing metadata");
+    EXPECT_THAT(folder.names(), IsEmpty());
+}
+
+} // namespace
