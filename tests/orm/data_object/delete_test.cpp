@@ -1,0 +1,174 @@
+// Deleting: the cascade rules, and an order of statements that enforced foreign keys accept.
+
+#include "support/expect_error.h"
+#include "support/shop/session_fixture.h"
+
+namespace Zq {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+class DeleteTest : public OnEachDatabase<SessionFixture> {
+protected:
+    /// Two clients, each with an order and a note.
+    void given_clients()
+    {
+        given("T_CLIENT (ID, NAME)", {"11, 'ann'", "12, 'bob'"});
+        given("T_ORDER (ID, CLIENT_ID, MEMO)", {"21, 11, 'a'", "22, 12, 'b'"});
+        given("T_NOTE (ID, CLIENT_ID)", {"31, 11", "32, 12"});
+    }
+};
+INSTANTIATE_TEST_SUITE_P(Databases, DeleteTest, all_databases(), database_name);
+
+TEST_P(DeleteTest, SlavesAreDeletedOrSetFreeAsTheirRelationSays)
+{
+    given_clients();
+    const Object ann = lazy("T_CLIENT", 11), unsaved = add("T_ORDER");
+    link(unsaved, "owner", ann);
+
+    ann->delete_object();
+    const Object order = lazy("T_ORDER", 21), note = lazy("T_NOTE", 31);
+    EXPECT_EQ(ann->status(), DataObject::ToBeDeleted);
+    EXPECT_EQ(order->status(), DataObject::ToBeDeleted);
+    EXPECT_EQ(unsaved->status(), DataObject::Deleted);
+    EXPECT_EQ(note->status(), DataObject::Dirty);
+    EXPECT_FALSE(DataObject::has_master(note, "author"));
+
+    session->commit();
+    for (const Object &gone : {ann, order, unsaved}) {
+        EXPECT_EQ(gone->status(), DataObject::Deleted);
+        EXPECT_EQ(gone->session(), nullptr);
+    }
+    EXPECT_THAT(committed_rows("SELECT ID FROM T_CLIENT"), ElementsAre("12"));
+    EXPECT_THAT(rows("SELECT ID FROM T_ORDER"), ElementsAre("22"));
+    EXPECT_THAT(rows("SELECT ID, CLIENT_ID FROM T_NOTE"), ElementsAre("31 NULL", "32 12"));
+}
+
+TEST_P(DeleteTest, ARestrictionAnywhereBelowRefusesBeforeAnythingChanges)
+{
+    given_clients();
+    given("T_ORDER (ID, CLIENT_ID, MEMO)", {"23, 11, 'z'"});
+    given("T_INVOICE (ID, ORDER_ID)", {"41, 23"});
+    const Object ann = lazy("T_CLIENT", 11);
+
+    EXPECT_ERROR(ann->delete_object(), CascadeDeleteError, "Cascade delete error: Order-Invoice");
+    lazy("T_CLIENT", 12)->delete_object(DelDryRun);
+    log.clear();
+    session->commit();
+    EXPECT_THAT(log.statements(), IsEmpty());
+
+    lazy("T_INVOICE", 41)->delete_object();
+    ann->delete_object();
+    session->commit();
+    EXPECT_THAT(rows("SELECT ID FROM T_ORDER"), ElementsAre("22"));
+}
+
+TEST_P(DeleteTest, EveryPassAndEveryDepthIsLogged)
+{
+    given_clients();
+    const Object ann = loaded("T_CLIENT", 11);
+    ann->delete_object();
+    ann->delete_object();
+    session->flush();
+
+    const String order = "T_ORDER(ID:21, CLIENT_ID:11, MEMO:a, TOTAL:NULL)\n";
+    EXPECT_THAT(log.messages("orm"),
+                ElementsAre("delete_object mode=0 depth=0 status=3\n"
+                            "T_CLIENT(ID:11, NAME:ann, GRADE:3)\n"
+                            "    (cascade:2, status:0, in_session:1)[\n    ]\n"
+                            "    (cascade:1, status:0, in_session:1)[\n    ]\n",
+                            "delete_object mode=1 depth=1 status=3\n" + order +
+                                "    (cascade:0, status:0, in_session:1)[\n    ]\n",
+                            "delete_object mode=2 depth=1 status=3\n" + order +
+                                "    (cascade:0, status:1, in_session:1)[\n    ]\n",
+                            "flush started", "flush_delete: depth: 1",
+                            "flush_delete: table: T_ORDER", "flush_delete: depth: 0",
+                            "flush_delete: table: T_CLIENT", "flush finished OK"));
+}
+
+TEST_P(DeleteTest, AnUncheckedDeleteReachesOnlyTheSlavesInMemory)
+{
+    given_clients();
+    const Object note = lazy("T_NOTE", 31), ann = DataObject::get_master(note, "author");
+    log.clear();
+
+    ann->delete_object(DelUnchecked);
+    EXPECT_TRUE(note->get("CLIENT_ID").is_null());
+    EXPECT_EQ(lazy("T_ORDER", 21)->status(), DataObject::Ghost);
+    EXPECT_THAT(log.statements(), IsEmpty());
+}
+
+TEST_P(DeleteTest, AMasterWithoutAKeyHasNoSlavesInTheDatabase)
+{
+    given("T_NODE (ID, PARENT_ID)", {"11, NULL", "12, NULL", "13, 12"});
+    const Object unsaved = add("T_NODE");
+    const Object null_key = session->get_lazy(Key("T_NODE", {{"ID", Value()}}));
+
+    for (const Object &master : {unsaved, null_key}) {
+        EXPECT_EQ(master->get_slaves("children")->count_slaves(), 0u);
+        EXPECT_THAT(slaves(master, "children"), IsEmpty());
+    }
+    unsaved->delete_object();
+    DataObject::get_master(lazy("T_NODE", 11), "parent")->delete_object();
+    session->commit();
+    EXPECT_THAT(rows("SELECT ID FROM T_NODE"), ElementsAre("11", "12", "13"));
+}
+
+TEST_P(DeleteTest, ReadingThroughADeletedSlaveDoesNotLinkItAgain)
+{
+    given("T_ORDER (ID)", {"21"});
+    given("T_INVOICE (ID, ORDER_ID)", {"41, 21"});
+    const Object order = lazy("T_ORDER", 21), invoice = slaves(order, "invoice").at(0);
+    invoice->delete_object();
+
+    EXPECT_EQ(DataObject::get_master(invoice, "billed_order"), order);
+    EXPECT_THAT(linked_slaves(order, "invoice"), IsEmpty());
+    order->delete_object();
+    session->commit();
+    EXPECT_THAT(rows("SELECT ID FROM T_ORDER"), IsEmpty());
+}
+
+TEST_P(DeleteTest, ASlaveGoesFirstThoughItWasNeverLinkedOrLoaded)
+{
+    given_clients();
+    given("T_NODE (ID, PARENT_ID)", {"12, NULL", "13, 12", "11, 13", "14, 11"});
+    lazy("T_ORDER", 21)->delete_object();
+    lazy("T_NOTE", 31)->delete_object();
+    lazy("T_CLIENT", 11)->delete_object();
+    for (const int id : {14, 11, 13, 12})
+        lazy("T_NODE", id)->delete_object();
+
+    session->commit();
+    EXPECT_THAT(rows("SELECT ID FROM T_CLIENT"), ElementsAre("12"));
+    EXPECT_THAT(rows("SELECT ID FROM T_NODE"), IsEmpty());
+}
+
+TEST_P(DeleteTest, ASlaveGoesFirstThoughAFlushHasResetItsDepth)
+{
+    given("T_NODE (ID)", {"-1"});
+    const Object root = query("T_NODE").at(0), child = add("T_NODE");
+    slaves(root, "children");
+    link(child, "parent", root);
+    session->flush();
+
+    root->delete_object();
+    session->commit();
+    EXPECT_THAT(rows("SELECT ID FROM T_NODE"), IsEmpty());
+}
+
+TEST_P(DeleteTest, RowsGoInTheOrderThatTheirStoredForeignKeysNeed)
+{
+    given("T_NODE (ID, PARENT_ID)", {"11, NULL", "12, 11"});
+    const Object old_root = lazy("T_NODE", 11), new_root = slaves(old_root, "children").at(0);
+    new_root->set("PARENT_ID", Value());
+    link(old_root, "parent", new_root);
+
+    // Neither change is written, so it is still 12 that references 11.
+    new_root->delete_object();
+    session->commit();
+    EXPECT_THAT(rows("SELECT ID FROM T_NODE"), IsEmpty());
+}
+
+} // namespace
+} // namespace Zq

@@ -1,0 +1,234 @@
+// The unit of work on each database: what a flush writes, what a query returns, and transactions.
+
+#include <orm/filters.h>
+
+#include "support/expect_error.h"
+#include "support/shop/session_fixture.h"
+
+namespace Zq {
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::StartsWith;
+
+using SessionTest = OnEachDatabase<SessionFixture>;
+INSTANTIATE_TEST_SUITE_P(Databases, SessionTest, all_databases(), database_name);
+
+TEST_P(SessionTest, InsertsMastersFirstAndHandsTheirGeneratedKeysDown)
+{
+    const Object invoice = make("T_INVOICE"), first = make("T_ORDER", {{"TOTAL", "12.5"}});
+    const Object second = make("T_ORDER", {{"MEMO", "it's"}}), ticket = add("T_TICKET");
+    const Object ann = make("T_CLIENT", {{"NAME", "ann"}}), bob = make("T_CLIENT");
+    link(invoice, "billed_order", second);
+    link(second, "owner", ann);
+    link(first, "owner", bob);
+    for (const Object &object : {invoice, second, first, bob, ann})
+        session->save(object);
+    session->commit();
+
+    EXPECT_THAT(log.statements("INSERT"),
+                ElementsAre(HasSubstr("T_CLIENT"), HasSubstr("T_TICKET"), HasSubstr("T_ORDER"),
+                            HasSubstr("T_INVOICE")));
+    EXPECT_THAT(log.messages("orm"), ElementsAre("flush started", "flush finished OK"));
+    // Keys are given in the order in which the objects were created, not saved.
+    EXPECT_THAT(committed_rows("SELECT * FROM T_CLIENT"), ElementsAre("1 ann 3", "2 NULL 3"));
+    EXPECT_THAT(rows("SELECT * FROM T_ORDER"), ElementsAre("1 2 NULL 12.5", "2 1 it's NULL"));
+    EXPECT_THAT(rows("SELECT ID, ORDER_ID FROM T_INVOICE"), ElementsAre("1 2"));
+
+    EXPECT_EQ(lazy("T_TICKET", 1), ticket);
+    EXPECT_EQ(lazy("T_CLIENT", 1), ann);
+    EXPECT_EQ(ann->status(), DataObject::Ghost);
+    EXPECT_EQ(ann->get("GRADE"), 3);
+    EXPECT_EQ(first->get("TOTAL").read_as<Decimal>(), Decimal("12.5"));
+}
+
+TEST_P(SessionTest, ATreeIsWrittenLevelByLevelAndReadBack)
+{
+    const Object leaf = add("T_NODE", {{"NAME", "leaf"}}), twig = add("T_NODE", {{"NAME", "twig"}});
+    const Object root = add("T_NODE", {{"NAME", "root"}}), stub = add("T_NODE", {{"NAME", "stub"}});
+    link(leaf, "parent", twig);
+    link(stub, "parent", root);
+    link(twig, "parent", root);
+    session->commit();
+    EXPECT_THAT(rows("SELECT * FROM T_NODE"),
+                ElementsAre("1 NULL root", "2 1 twig", "3 1 stub", "4 2 leaf"));
+
+    new_session();
+    const Object parent = DataObject::get_master(lazy("T_NODE", 4), "parent");
+    EXPECT_EQ(parent->get("NAME"), "twig");
+    EXPECT_EQ(lazy("T_NODE", 1)->get_slaves("children")->count_slaves(), 2u);
+    EXPECT_THAT(slaves(lazy("T_NODE", 1), "children"), ElementsAre(parent, lazy("T_NODE", 3)));
+
+    parent->delete_object();
+    session->commit();
+    EXPECT_THAT(rows("SELECT NAME FROM T_NODE"), ElementsAre("root", "stub"));
+}
+
+TEST_P(SessionTest, ACompositeKeyIsLinkedLoadedUpdatedAndDeletedWhole)
+{
+    const Object early = add("T_SHELF", {{"ROOM", 1}, {"CODE", "a"}}), late = add("T_SHELF");
+    link(add("T_BOOK", {{"ID", 1}}), "shelf", early);
+    link(add("T_BOOK", {{"ID", 2}}), "shelf", late);
+    late->set("ROOM", 1);
+    late->set("CODE", "b");
+    session->commit();
+    EXPECT_THAT(rows("SELECT * FROM T_BOOK"), ElementsAre("1 a 1", "2 b 1"));
+
+    new_session();
+    const Object shelf = DataObject::get_master(lazy("T_BOOK", 2), "shelf");
+    EXPECT_EQ(shelf->key_str(), "Key('T_SHELF', {'ROOM': 1, 'CODE': 'b', }");
+    EXPECT_THAT(slaves(shelf, "books"), ElementsAre(lazy("T_BOOK", 2)));
+    shelf->set("NAME", "poetry");
+    session->get_lazy(early->key())->delete_object();
+    session->commit();
+    EXPECT_THAT(rows("SELECT * FROM T_SHELF"), ElementsAre("1 b poetry"));
+    EXPECT_THAT(rows("SELECT ID FROM T_BOOK"), ElementsAre("2"));
+}
+
+TEST_P(SessionTest, ChangingTwoSlavesOfOneMasterWritesBothAndNothingElse)
+{
+    given("T_CLIENT (ID)", {"1"});
+    given("T_ORDER (ID, CLIENT_ID, MEMO)", {"9, 1, 'a'", "10, 1, 'b'", "11, 1, 'c'"});
+    const ObjectList orders = slaves(lazy("T_CLIENT", 1), "orders");
+    orders[0]->set("MEMO", "x");
+    orders[1]->set("MEMO", "y");
+    log.clear();
+    session->flush();
+
+    EXPECT_THAT(log.statements(), ElementsAre("UPDATE T_ORDER SET CLIENT_ID = ?, MEMO = ?, "
+                                              "TOTAL = ? WHERE T_ORDER.ID = ?"));
+    EXPECT_THAT(rows("SELECT ID, MEMO FROM T_ORDER"), ElementsAre("10 y", "11 c", "9 x"));
+    EXPECT_EQ(orders[0]->status(), DataObject::Ghost);
+    EXPECT_EQ(orders[2]->status(), DataObject::Sync);
+}
+
+TEST_P(SessionTest, AJoinGivesOneObjectPerTableAndPerRow)
+{
+    given("T_CLIENT (ID, NAME)", {"1, 'ann'", "2, 'bob'"});
+    given("T_ORDER (ID, CLIENT_ID, MEMO)", {"1, 1, 'b'", "2, 2, 'c'", "3, 1, 'a'"});
+    const Object ann = lazy("T_CLIENT", 1);
+
+    auto result = session->load_collection(schema().join_expr({"T_ORDER", "T_CLIENT"}),
+                                           table("T_CLIENT")["NAME"] == "ann", Expression("MEMO"),
+                                           /*for_update=*/true);
+    const std::vector<ObjectList> found(result.begin(), result.end());
+    EXPECT_THAT(found, ElementsAre(ElementsAre(lazy("T_ORDER", 3), ann),
+                                   ElementsAre(lazy("T_ORDER", 1), ann)));
+    EXPECT_EQ(ann->get("NAME"), "ann");
+    EXPECT_EQ(found[0][0]->get("MEMO"), "a");
+    EXPECT_THAT(log.statements(), ElementsAre(StartsWith("SELECT T_ORDER.ID, ")));
+    EXPECT_ERROR(DataObjectResultSet{result}, AssertError, HasSubstr("!obj.it_.get()"));
+}
+
+TEST_P(SessionTest, AProgramsOwnSelectIsReadIntoObjects)
+{
+    given("T_CLIENT (ID)", {"1", "2", "3"});
+    const SelectExpr page =
+        make_select(schema(), Expression("T_CLIENT"), {}, Expression("ID"), false, 1, 1);
+
+    auto original = session->load_collection({"T_CLIENT"}, page);
+    DataObjectResultSet copy(original);
+    EXPECT_THAT(std::vector<ObjectList>(copy.begin(), copy.end()),
+                ElementsAre(ElementsAre(lazy("T_CLIENT", 2))));
+    EXPECT_THROW(session->load_collection({"T_NONE"}, page), TableNotFoundInMetaData);
+}
+
+TEST_P(SessionTest, AQueryRefreshesUnchangedObjectsAndLeavesPendingChangesAlone)
+{
+    given("T_CLIENT (ID, NAME)", {"1, 'old'", "2, 'old'", "3, 'old'", "4, 'old'"});
+    const Object unchanged = loaded("T_CLIENT", 1), changed = loaded("T_CLIENT", 2);
+    const Object deleted = lazy("T_CLIENT", 3), fresh = add("T_CLIENT", {{"ID", 4}});
+    changed->set("NAME", "mine");
+    deleted->delete_object();
+    run("UPDATE T_CLIENT SET NAME = 'theirs'");
+
+    EXPECT_THAT(query("T_CLIENT"), ElementsAre(unchanged, changed, deleted, fresh));
+    EXPECT_EQ(unchanged->get("NAME"), "theirs");
+    run("DELETE FROM T_CLIENT WHERE ID = 4");
+    session->commit();
+    EXPECT_THAT(rows("SELECT ID, NAME FROM T_CLIENT"), ElementsAre("1 theirs", "2 mine", "4 NULL"));
+}
+
+TEST_P(SessionTest, AfterAFailedFlushASecondCommitWritesEverythingOnce)
+{
+    given("T_NODE (ID, NAME)", {"101, 'old'", "102, 'doomed'"});
+    given("T_NOTE (ID)", {"101"});
+    const Object client = add("T_CLIENT", {{"NAME", "ann"}}), order = add("T_ORDER");
+    const Object moved = lazy("T_NOTE", 101), renamed = lazy("T_NODE", 101);
+    const Object doomed = lazy("T_NODE", 102), book = add("T_BOOK", {{"ID", 1}});
+    link(order, "owner", client);
+    link(moved, "author", client);
+    link(book, "shelf", add("T_SHELF", {{"ROOM", 1}, {"CODE", "a"}}));
+    renamed->set("NAME", "new");
+    renamed->set("PARENT_ID", 103);
+    doomed->delete_object();
+
+    // One obstacle each for an INSERT, an UPDATE and a DELETE, with the statement that lifts it.
+    given("T_BOOK (ID)", {"1"});
+    given("T_NODE (ID, PARENT_ID)", {"104, 102"});
+    for (const char *remedy : {"DELETE FROM T_BOOK", "INSERT INTO T_NODE (ID) VALUES (103)",
+                               "DELETE FROM T_NODE WHERE ID = 104"}) {
+        SCOPED_TRACE(remedy);
+        EXPECT_THROW(session->commit(), DBError);
+        EXPECT_THAT(log.messages("orm"), testing::Contains("flush finished with an ERROR"));
+        EXPECT_EQ(client->status(), DataObject::New);
+        EXPECT_FALSE(client->assigned_key());
+        EXPECT_EQ(renamed->status(), DataObject::Dirty);
+        EXPECT_EQ(doomed->status(), DataObject::ToBeDeleted);
+        session->rollback();
+        run(remedy);
+    }
+
+    session->commit();
+    const String id = id_of(client);
+    EXPECT_THAT(committed_rows("SELECT ID, NAME FROM T_CLIENT"), ElementsAre(id + " ann"));
+    EXPECT_THAT(rows("SELECT CLIENT_ID FROM T_ORDER"), ElementsAre(id));
+    EXPECT_THAT(rows("SELECT CLIENT_ID FROM T_NOTE"), ElementsAre(id));
+    EXPECT_THAT(rows("SELECT * FROM T_BOOK"), ElementsAre("1 a 1"));
+    EXPECT_THAT(rows("SELECT * FROM T_NODE"), ElementsAre("101 103 new", "103 NULL NULL"));
+}
+
+TEST_P(SessionTest, WhatIsNotCommittedIsRolledBack)
+{
+    const Object kept = add("T_CLIENT");
+    session->flush();
+    session->rollback();
+    EXPECT_THAT(rows("SELECT ID FROM T_CLIENT"), IsEmpty());
+    EXPECT_EQ(kept->status(), DataObject::Ghost);
+    EXPECT_EQ(kept->session(), session.get());
+
+    add("T_NODE");
+    session->flush();
+    session->clear();
+    EXPECT_THAT(rows("SELECT ID FROM T_NODE"), IsEmpty());
+    EXPECT_EQ(kept->session(), nullptr);
+
+    const Object survivor = add("T_NOTE");
+    session->flush();
+    session.reset();
+    EXPECT_THAT(rows("SELECT ID FROM T_NOTE"), IsEmpty());
+    EXPECT_EQ(survivor->session(), nullptr);
+}
+
+TEST_P(SessionTest, AReadOnlySessionReadsButDoesNotWrite)
+{
+    given("T_CLIENT (ID, NAME)", {"1, 'ann'"});
+    Engine read_only(Engine::READ_ONLY, std::make_unique<SqlConnection>(source()));
+    Session reader(schema(), &read_only);
+    const Object ann = reader.get_lazy(table("T_CLIENT").mk_key(1));
+    EXPECT_EQ(ann->get("NAME"), "ann");
+    reader.commit();
+
+    ann->set("NAME", "bob");
+    EXPECT_ERROR(reader.commit(), BadOperationInMode, "Using UPDATE operation in read-only mode");
+    ann->delete_object();
+    EXPECT_ERROR(reader.commit(), BadOperationInMode, "Using DELETE operation in read-only mode");
+    reader.save(make("T_CLIENT"));
+    EXPECT_ERROR(reader.commit(), BadOperationInMode, "Using INSERT operation in read-only mode");
+    EXPECT_THAT(rows("SELECT NAME FROM T_CLIENT"), ElementsAre("ann"));
+}
+
+} // namespace
+} // namespace Zq
