@@ -74,6 +74,7 @@ private:
     friend class SqlConnection;
 
     explicit SqlCursor(SqlConnection &conn);
+    bool echoing() const;
 
     SqlConnection &conn_;
     std::unique_ptr<SqlCursorBackend> backend_;
@@ -145,9 +146,11 @@ private:
 
     template <class Operation>
     auto guarded(Operation &&operation);
+    SqlCursor &own_cursor();
     void end_transaction(const char *name, void (SqlConnectionBackend::*end)());
     void abandon_work();
-    void forget_borrower() noexcept;
+    /// Returns whether the connection is fit to be lent again.
+    bool reset_for_next_borrower() noexcept;
     void mark_bad(const std::exception &error);
     void debug(const String &text);
 
@@ -156,6 +159,7 @@ private:
     SqlDialect *dialect_;
     std::unique_ptr<SqlConnectionBackend> backend_;
     std::unique_ptr<SqlCursor> cursor_;
+    bool must_close_ = false;
     bool activity_ = false;
     bool echo_ = false;
     bool convert_params_ = false;

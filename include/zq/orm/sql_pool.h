@@ -54,13 +54,15 @@ public:
 private:
     friend class PoolMonThread;
 
+    class Request;
     struct Stock;
     using ConnectionPtr = std::unique_ptr<SqlConnection>;
 
-    SqlConnection *await_turn(ScopedLock &lock, Stock &stock, const void *ticket, int timeout);
-    void shelve(Stock &stock, ConnectionPtr conn, const char *event);
-    void request_open(const String &source_id);
-    void request_close(ConnectionPtr conn);
+    template <class Change>
+    void tell_monitor(Change &&change);
+    // The caller of these two holds pool_mux_.
+    Stock &stock_of(const String &source_id);
+    void shelve(Stock &stock, ConnectionPtr conn, bool is_new);
 
     void monitor_thread();
     bool sleep_not_stop();
@@ -68,9 +70,10 @@ private:
     void open_connection(const String &source_id);
     void close_requested();
     void close_expired();
+    ConnectionPtr take_expired(String &stats);
     void close_all();
 
-    void log(int level, const String &text) const;
+    void log(int level, const String &text) const noexcept;
 
     const int pool_max_size_;
     const int idle_time_;

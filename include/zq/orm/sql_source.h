@@ -25,13 +25,13 @@ public:
               const String &user, const String &passwd);
 
     /// These seven raise KeyError if their key has been removed.
-    const String &id() const;
-    const String &driver() const;
-    const String &dialect() const;
-    const String &db() const;
-    const String &user() const;
-    const String &passwd() const;
-    const String &host() const;
+    const String &id() const { return get("&id"); }
+    const String &driver() const { return get("&driver"); }
+    const String &dialect() const { return get("&dialect"); }
+    const String &db() const { return get("&db"); }
+    const String &user() const { return get("&user"); }
+    const String &passwd() const { return get("&passwd"); }
+    const String &host() const { return get("&host"); }
 
     /// 0 if the port is missing or not a number.
     int port() const;

@@ -6,6 +6,7 @@
 #include <util/text_convert.h>
 
 #include <new>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -41,6 +42,15 @@ public:
     ~Value() { destroy(); }
 
     void swap(Value &other) noexcept { std::swap(*this, other); }
+
+    /// Becomes this String, in the storage of the one that it holds, if any.
+    void set_string(std::string_view text)
+    {
+        if (type_ == STRING)
+            string_.assign(text);
+        else
+            *this = String(text);
+    }
 
     bool is_null() const noexcept { return type_ == INVALID; }
     int get_type() const noexcept { return type_; }

@@ -1,0 +1,60 @@
+#include "sql_driver/odbc/db_link.h"
+
+#include <cstdint>
+
+namespace zqodbc {
+
+namespace {
+
+/// ODBC takes a numeric attribute in the place of a pointer.
+SQLPOINTER attribute(std::intptr_t number)
+{
+    return reinterpret_cast<SQLPOINTER>(number);
+}
+
+} // namespace
+
+bool db_link::connect(const String &dsn, const String &user, const String &password,
+                      int login_timeout, bool autocommit)
+{
+    release();
+    env_ = allocate<SQL_HANDLE_ENV>(SQL_NULL_HANDLE);
+    SQLSetEnvAttr(env_.get(), SQL_ATTR_ODBC_VERSION, attribute(SQL_OV_ODBC3), 0);
+    owned_conn_ = allocate<SQL_HANDLE_DBC>(env_.get());
+    conn_handle_ = owned_conn_.get();
+    if (login_timeout != -1)
+        SQLSetConnectAttr(conn_handle_, SQL_ATTR_LOGIN_TIMEOUT, attribute(login_timeout), 0);
+    if (!autocommit)
+        SQLSetConnectAttr(conn_handle_, SQL_ATTR_AUTOCOMMIT, attribute(SQL_AUTOCOMMIT_OFF), 0);
+    connected_ = SQL_SUCCEEDED(SQLConnect(conn_handle_, input_text(dsn), SQL_NTS, input_text(user),
+                                          SQL_NTS, input_text(password), SQL_NTS));
+    return connected_;
+}
+
+bool db_link::attach(SQLHDBC handle)
+{
+    release();
+    conn_handle_ = handle;
+    connected_ = handle != SQL_NULL_HDBC;
+    return connected_;
+}
+
+void db_link::release() noexcept
+{
+    // A driver may refuse to disconnect in the middle of a transaction.
+    if (owned_conn_ && connected_ && !SQL_SUCCEEDED(SQLDisconnect(conn_handle_))) {
+        rollback();
+        SQLDisconnect(conn_handle_);
+    }
+    connected_ = false;
+    conn_handle_ = SQL_NULL_HDBC;
+    owned_conn_.reset();
+    env_.reset();
+}
+
+bool db_link::end_transaction(SQLSMALLINT outcome)
+{
+    return SQL_SUCCEEDED(SQLEndTran(SQL_HANDLE_DBC, conn_handle_, outcome));
+}
+
+} // namespace zqodbc

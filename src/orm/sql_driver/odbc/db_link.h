@@ -1,0 +1,37 @@
+#pragma once
+
+#include "sql_driver/odbc/handle.h"
+
+#include <util/non_copyable.h>
+
+namespace zqodbc {
+
+/// One connection. Its statements must be closed before it is.
+class db_link : private Zq::NonCopyable {
+public:
+    db_link() = default;
+    ~db_link() { release(); }
+
+    /// A `login_timeout` of -1 leaves the driver manager's setting.
+    bool connect(const String &dsn, const String &user, const String &password, int login_timeout,
+                 bool autocommit);
+    /// Works on a handle that stays the caller's to disconnect and free.
+    bool attach(SQLHDBC handle);
+    void release() noexcept;
+
+    bool commit() { return end_transaction(SQL_COMMIT); }
+    bool rollback() { return end_transaction(SQL_ROLLBACK); }
+
+    SQLHDBC native_handle() const { return conn_handle_; }
+    String last_error_ex() const { return diagnostic_text(SQL_HANDLE_DBC, conn_handle_); }
+
+private:
+    bool end_transaction(SQLSMALLINT outcome);
+
+    owned_handle<SQL_HANDLE_ENV> env_;
+    owned_handle<SQL_HANDLE_DBC> owned_conn_; ///< Null for an attached handle.
+    SQLHDBC conn_handle_ = SQL_NULL_HDBC;
+    bool connected_ = false;
+};
+
+} // namespace zqodbc

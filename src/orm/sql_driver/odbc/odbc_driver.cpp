@@ -1,0 +1,210 @@
+#include "sql_driver/odbc/odbc_driver.h"
+
+#include "sql_driver/odbc/statement.h"
+#include "sql_driver/row_filling_cursor.h"
+
+#include <util/thread.h>
+
+#include <limits>
+
+namespace Zq {
+
+namespace {
+
+constexpr int nanoseconds_per_millisecond = 1'000'000;
+
+template <class Handle>
+void check(bool succeeded, const Handle &handle)
+{
+    if (!succeeded)
+        throw DBError(handle.last_error_ex());
+}
+
+SQL_TIMESTAMP_STRUCT to_timestamp(const DateTime &time)
+{
+    if (time.is_special())
+        to_stdstring(time); // Raises the error that every other conversion of it does.
+    const auto date = time.date().year_month_day();
+    const auto clock = time.time_of_day();
+    return {static_cast<SQLSMALLINT>(date.year),
+            date.month,
+            date.day,
+            static_cast<SQLUSMALLINT>(clock.hours()),
+            static_cast<SQLUSMALLINT>(clock.minutes()),
+            static_cast<SQLUSMALLINT>(clock.seconds()),
+            static_cast<SQLUINTEGER>(dt_millisec(time) * nanoseconds_per_millisecond)};
+}
+
+DateTime from_timestamp(const SQL_TIMESTAMP_STRUCT &t)
+{
+    return dt_make(t.year, t.month, t.day, t.hour, t.minute, t.second,
+                   static_cast<int>(t.fraction / nanoseconds_per_millisecond));
+}
+
+bool set_param(zqodbc::param_impl &param, const Value &value)
+{
+    switch (value.get_type()) {
+    case Value::INTEGER:
+        return param.set_as_long(value.read_as_integer());
+    case Value::LONGINT:
+        return param.set_as_long_long(value.read_as_longint());
+    case Value::STRING:
+        // Some drivers cut the text there even when they are told its length.
+        if (value.read_as_string().find('\0') != String::npos)
+            throw DBError("A text parameter contains a NUL byte");
+        return param.set_as_string(value.read_as_string());
+    case Value::DECIMAL:
+        return param.set_as_string(value.as_string());
+    case Value::DATETIME:
+        return param.set_as_date_time(to_timestamp(value.read_as_datetime()));
+    case Value::FLOAT:
+        return param.set_as_double(value.read_as_float());
+    default:
+        return param.set_as_null();
+    }
+}
+
+/// SQLite's driver calls every integer column SQL_INTEGER, and MySQL has unsigned ones.
+Value narrowest_integer(LongInt number)
+{
+    using Limits = std::numeric_limits<int>;
+    const bool fits = number >= Limits::min() && number <= Limits::max();
+    return fits ? Value(static_cast<int>(number)) : Value(number);
+}
+
+/// Meaningless if the field turns out to be null or unreadable.
+Value read_field(zqodbc::field_reader &field, SQLSMALLINT sql_type)
+{
+    switch (sql_type) {
+    case SQL_NUMERIC:
+    case SQL_DECIMAL:
+        return Value(field.as_string()).as_decimal();
+    case SQL_INTEGER:
+    case SQL_SMALLINT:
+    case SQL_TINYINT:
+        return narrowest_integer(field.as_long_long());
+    case SQL_BIGINT:
+        return LongInt{field.as_long_long()};
+    case SQL_FLOAT:
+    case SQL_REAL:
+    case SQL_DOUBLE:
+        return field.as_double();
+    case SQL_DATE:
+    case SQL_TIMESTAMP:
+    case SQL_TYPE_DATE:
+    case SQL_TYPE_TIME:
+    case SQL_TYPE_TIMESTAMP: {
+        const SQL_TIMESTAMP_STRUCT timestamp = field.as_date_time();
+        return field.failed() || field.is_null() ? Value() : from_timestamp(timestamp);
+    }
+    default:
+        return field.as_string();
+    }
+}
+
+class OdbcCursorBackend : public RowFillingCursor {
+public:
+    explicit OdbcCursorBackend(zqodbc::db_link &link) : link_(link) {}
+
+    void exec_direct(const String &sql) override { check(stmt_.execute_direct(link_, sql), stmt_); }
+    void prepare(const String &sql) override { check(stmt_.prepare(link_, sql), stmt_); }
+
+    void exec(const Values &params) override
+    {
+        if (!stmt_.is_prepared())
+            raise_unprepared();
+        stmt_.rewind(params.size());
+        int number = 0;
+        for (const Value &value : params)
+            check(set_param(stmt_.param(++number), value), stmt_);
+        check(stmt_.execute(), stmt_);
+    }
+
+    bool fetch_into(ResultRow &row) override
+    {
+        using Result = zqodbc::statement::fetch_result;
+        const Result result = stmt_.fetch_next();
+        check(result != Result::error, stmt_);
+        if (result == Result::end)
+            return false;
+        row.resize(stmt_.columns().size());
+        for (size_t i = 0; i < row.size(); ++i) {
+            const auto &column = stmt_.columns()[i];
+            zqodbc::field_reader field = stmt_.field(static_cast<int>(i + 1));
+            Value value = read_field(field, column.sql_type);
+            check(!field.failed(), stmt_);
+            row[i].first = column.name;
+            row[i].second = field.is_null() ? Value() : std::move(value);
+        }
+        return true;
+    }
+
+private:
+    zqodbc::db_link &link_;
+    zqodbc::statement stmt_;
+};
+
+class OdbcConnectionBackend : public SqlConnectionBackend {
+public:
+    explicit OdbcConnectionBackend(Mutex &driver_mutex) : driver_mutex_(driver_mutex) {}
+    ~OdbcConnectionBackend() override { OdbcConnectionBackend::close(); }
+
+    void open(SqlDialect *, const SqlSource &source) override
+    {
+        const int timeout = source.get_as<int>("timeout", 10);
+        const bool autocommit = source.get_as<int>("autocommit", 0) != 0;
+        ScopedLock lock(driver_mutex_);
+        check(link_.connect(source.db(), source.user(), source.passwd(), timeout, autocommit),
+              link_);
+    }
+
+    void attach_raw_handle(SqlDialect *, void *handle) override
+    {
+        ScopedLock lock(driver_mutex_);
+        link_.attach(handle);
+    }
+
+    void close() override
+    {
+        ScopedLock lock(driver_mutex_);
+        link_.release();
+    }
+
+    std::unique_ptr<SqlCursorBackend> new_cursor() override
+    {
+        return std::make_unique<OdbcCursorBackend>(link_);
+    }
+
+    void *raw_handle() override { return link_.native_handle(); }
+    void begin_trans() override {}
+    void commit() override { check(link_.commit(), link_); }
+    void rollback() override { check(link_.rollback(), link_); }
+
+private:
+    Mutex &driver_mutex_;
+    zqodbc::db_link link_;
+};
+
+class OdbcDriver : public SqlDriver {
+public:
+    OdbcDriver() : SqlDriver("ODBC") {}
+
+    std::unique_ptr<SqlConnectionBackend> make_connection_backend() override
+    {
+        return std::make_unique<OdbcConnectionBackend>(mutex_);
+    }
+
+    bool explicit_begin_trans_required() override { return false; }
+
+private:
+    Mutex mutex_; ///< Held while any connection logs in or out.
+};
+
+} // namespace
+
+std::unique_ptr<SqlDriver> make_odbc_driver()
+{
+    return std::make_unique<OdbcDriver>();
+}
+
+} // namespace Zq

@@ -1,0 +1,91 @@
+#include "sql_driver/odbc/statement.h"
+
+#include <util/string_utils.h>
+
+namespace zqodbc {
+
+bool statement::prepare(db_link &link, const String &sql)
+{
+    prepared_ = open(link) && SQL_SUCCEEDED(SQLPrepare(handle_.get(), input_text(sql), SQL_NTS));
+    return prepared_;
+}
+
+bool statement::execute_direct(db_link &link, const String &sql)
+{
+    return open(link) && note_execution(SQLExecDirect(handle_.get(), input_text(sql), SQL_NTS));
+}
+
+void statement::rewind(size_t count)
+{
+    SQLFreeStmt(handle_.get(), SQL_CLOSE);
+    stage_ = stage::idle;
+    if (params_.size() > count) {
+        SQLFreeStmt(handle_.get(), SQL_RESET_PARAMS);
+        params_.clear();
+    }
+}
+
+param_impl &statement::param(int number)
+{
+    for (int next = static_cast<int>(params_.size()) + 1; next <= number; ++next)
+        params_.emplace_back(handle_.get(), next);
+    return params_[number - 1];
+}
+
+bool statement::execute()
+{
+    return note_execution(SQLExecute(handle_.get()));
+}
+
+statement::fetch_result statement::fetch_next()
+{
+    if (stage_ == stage::executed) {
+        if (!describe())
+            return fetch_result::error;
+        stage_ = columns_.empty() ? stage::idle : stage::fetching;
+    }
+    if (stage_ == stage::idle)
+        return fetch_result::end;
+    const SQLRETURN result = SQLFetch(handle_.get());
+    if (result != SQL_NO_DATA)
+        return SQL_SUCCEEDED(result) ? fetch_result::row : fetch_result::error;
+    stage_ = stage::idle;
+    return fetch_result::end;
+}
+
+bool statement::open(db_link &link)
+{
+    handle_.reset();
+    params_.clear();
+    prepared_ = false;
+    stage_ = stage::idle;
+    handle_ = allocate<SQL_HANDLE_STMT>(link.native_handle());
+    return handle_ != nullptr;
+}
+
+// SQL_NO_DATA is the answer to an UPDATE or DELETE that found no row.
+bool statement::note_execution(SQLRETURN result)
+{
+    stage_ = SQL_SUCCEEDED(result) ? stage::executed : stage::idle;
+    return SQL_SUCCEEDED(result) || result == SQL_NO_DATA;
+}
+
+bool statement::describe()
+{
+    SQLSMALLINT count = 0;
+    if (!SQL_SUCCEEDED(SQLNumResultCols(handle_.get(), &count)))
+        return false;
+    columns_.clear();
+    for (SQLUSMALLINT number = 1; number <= count; ++number) {
+        SQLCHAR name[256] = {};
+        SQLSMALLINT name_length = 0, sql_type = 0, digits = 0, nullable = 0;
+        SQLULEN size = 0;
+        if (!SQL_SUCCEEDED(SQLDescribeCol(handle_.get(), number, name, sizeof name, &name_length,
+                                          &sql_type, &size, &digits, &nullable)))
+            return false;
+        columns_.push_back({Zq::StrUtils::str_to_upper(reinterpret_cast<char *>(name)), sql_type});
+    }
+    return true;
+}
+
+} // namespace zqodbc

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "sql_driver/odbc/db_link.h"
+#include "sql_driver/odbc/field_reader.h"
+#include "sql_driver/odbc/param_impl.h"
+
+#include <deque>
+#include <vector>
+
+namespace zqodbc {
+
+/// One statement on a link, which it must not outlive.
+class statement : private Zq::NonCopyable {
+public:
+    struct col_descr {
+        String name; ///< In upper case.
+        SQLSMALLINT sql_type;
+    };
+
+    enum class fetch_result { row, end, error };
+
+    statement() = default;
+
+    /// These two start afresh: nothing of the previous statement remains.
+    bool prepare(db_link &link, const String &sql);
+    bool execute_direct(db_link &link, const String &sql);
+    bool is_prepared() const { return prepared_; }
+
+    /// Drops the unread rows, and all parameters if there are more than `count` of them.
+    void rewind(size_t count);
+    /// Counted from 1. It stays bound from one execution to the next.
+    param_impl &param(int number);
+    bool execute();
+
+    /// What has not been executed, or is no query, is at its end.
+    fetch_result fetch_next();
+    /// Known once a row has been fetched.
+    const std::vector<col_descr> &columns() const { return columns_; }
+    /// Counted from 1.
+    field_reader field(int number) const { return {handle_.get(), number}; }
+
+    String last_error_ex() const { return diagnostic_text(SQL_HANDLE_STMT, handle_.get()); }
+
+private:
+    enum class stage { idle, executed, fetching };
+
+    bool open(db_link &link);
+    bool note_execution(SQLRETURN result);
+    bool describe();
+
+    std::deque<param_impl> params_; ///< Outlives the handle, which points into it.
+    owned_handle<SQL_HANDLE_STMT> handle_;
+    std::vector<col_descr> columns_;
+    bool prepared_ = false;
+    stage stage_ = stage::idle;
+};
+
+} // namespace zqodbc

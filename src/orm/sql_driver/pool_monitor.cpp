@@ -1,0 +1,136 @@
+// The monitor's side of the pool: all opening and closing, done with neither mutex held.
+
+#include <orm/sql_pool.h>
+
+#include "sql_driver/pool_stock.h"
+
+#include <algorithm>
+#include <ctime>
+
+namespace Zq {
+
+namespace {
+
+template <class Item>
+std::optional<Item> take_first(Mutex &mutex, std::deque<Item> &queue)
+{
+    ScopedLock lock(mutex);
+    if (queue.empty())
+        return std::nullopt;
+    std::optional<Item> first = std::move(queue.front());
+    queue.pop_front();
+    return first;
+}
+
+} // namespace
+
+void PoolMonThread::on_run()
+{
+    pool_->monitor_thread();
+}
+
+void SqlPool::monitor_thread()
+{
+    log(LEVEL_INFO, "monitor thread started");
+    while (sleep_not_stop()) {
+        open_requested();
+        close_requested();
+        close_expired();
+    }
+}
+
+bool SqlPool::sleep_not_stop()
+{
+    // A cycle time of zero must not make the monitor spin.
+    const long cycle = std::max(monitor_sleep_ * 1000L, 10L);
+    ScopedLock lock(stop_mux_);
+    while (!stop_ && open_requests_.empty() && close_requests_.empty())
+        if (!stop_cond_.wait(lock, cycle))
+            break;
+    return !stop_;
+}
+
+// Only those that are queued now: a steady stream of requests must not put off the closing.
+void SqlPool::open_requested()
+{
+    std::deque<String> source_ids;
+    {
+        ScopedLock lock(stop_mux_);
+        source_ids.swap(open_requests_);
+    }
+    for (const String &id : source_ids)
+        open_connection(id);
+}
+
+void SqlPool::open_connection(const String &source_id)
+{
+    const SqlSource source = [&] {
+        ScopedLock lock(pool_mux_);
+        return *stock_of(source_id).source;
+    }();
+    log(LEVEL_DEBUG, "opening new connection" + Stock::label(source_id));
+    ConnectionPtr conn;
+    String error_text;
+    try {
+        conn = std::make_unique<SqlConnection>(source);
+    } catch (const std::exception &error) {
+        error_text = error.what();
+        log(LEVEL_ERROR, "connection error" + Stock::label(source_id) + ' ' + error_text);
+    }
+
+    ScopedLock lock(pool_mux_);
+    Stock &stock = stock_of(source_id);
+    --stock.opening;
+    if (conn)
+        return shelve(stock, std::move(conn), true);
+    stock.errors.push_back(error_text);
+    pool_cond_.notify_all();
+}
+
+void SqlPool::close_requested()
+{
+    while (auto conn = take_first(stop_mux_, close_requests_)) {
+        conn.reset();
+        log(LEVEL_INFO, "forced close connection");
+    }
+}
+
+void SqlPool::close_expired()
+{
+    String stats;
+    ConnectionPtr conn = take_expired(stats);
+    if (!conn)
+        return;
+    log(LEVEL_DEBUG, "closing idle connection" + Stock::label(conn->get_source().id()));
+    conn.reset();
+    log(LEVEL_INFO, "closed idle connection" + stats);
+}
+
+SqlPool::ConnectionPtr SqlPool::take_expired(String &stats)
+{
+    ScopedLock lock(pool_mux_);
+    const LongInt now = std::time(nullptr);
+    for (const auto &[id, stock] : stocks_) {
+        // While anyone is in line, an idle connection is about to be taken.
+        if (stock->idle.empty() || !stock->line.empty() ||
+            now - stock->idle.front()->free_since_ < idle_time_)
+            continue;
+        ConnectionPtr conn = std::move(stock->idle.front());
+        stock->idle.pop_front();
+        stats = stock->stats(id);
+        return conn;
+    }
+    return nullptr;
+}
+
+void SqlPool::close_all()
+{
+    ScopedLock lock(pool_mux_);
+    for (const auto &[id, stock] : stocks_) {
+        log(LEVEL_DEBUG, "closing all" + stock->stats(id));
+        stock->idle.clear();
+        log(LEVEL_INFO, "closed all" + stock->stats(id));
+    }
+}
+
+} // namespace Zq

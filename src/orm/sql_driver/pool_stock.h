@@ -1,0 +1,32 @@
+#pragma once
+
+#include <orm/sql_pool.h>
+
+#include <list>
+#include <optional>
+
+namespace Zq {
+
+/// What a pool has of one source, and who is waiting for it. Guarded by the pool's pool_mux_.
+struct SqlPool::Stock {
+    /// Empty for an id that is only known from a connection handed to put().
+    std::optional<SqlSource> source;
+    int lent = 0;
+    int opening = 0;                ///< Asked of the monitor, and not answered yet.
+    std::deque<ConnectionPtr> idle; ///< The longest idle first.
+    std::deque<String> errors;      ///< Of failed opens; each is the answer to one get().
+    std::list<const Request *> line;
+
+    /// The ends of log lines: the source, and the source with its counts.
+    static String label(const String &id) { return " [source: " + id + "]"; }
+
+    String stats(const String &id) const
+    {
+        if (!source)
+            return label(id + ", unknown source");
+        return label(id + ", total open: " + to_string(lent + idle.size()) +
+                     ", in pool: " + to_string(idle.size()));
+    }
+};
+
+} // namespace Zq

@@ -1,0 +1,241 @@
+#include "sql_driver/sqlite/statement.h"
+
+#include "sql_driver/sqlite/value_text.h"
+
+#include <orm/sql_errors.h>
+#include <orm/sql_markers.h>
+#include <util/string_utils.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace Zq {
+
+namespace {
+
+/// An idle statement gives back the memory of a parameter that was longer than this.
+constexpr size_t most_kept_bytes = 4096;
+
+bool begins_data_statement(const String &sql)
+{
+    const auto start = std::find_if_not(sql.begin(), sql.end(), StrUtils::is_space);
+    const String verb =
+        StrUtils::str_to_upper({start, std::find_if_not(start, sql.end(), StrUtils::is_alpha)});
+    return verb == "SELECT" || verb == "INSERT" || verb == "UPDATE" || verb == "DELETE" ||
+           verb == "REPLACE" || verb == "WITH";
+}
+
+String squeezed_upper(String text)
+{
+    text.erase(std::remove_if(text.begin(), text.end(), StrUtils::is_space), text.end());
+    return StrUtils::str_to_upper(std::move(text));
+}
+
+/// Whether the marker between these two texts is a bound, or is matched with a function's result.
+bool stands_in_size_comparison(String before, String after)
+{
+    before = squeezed_upper(std::move(before));
+    before.erase(before.find_last_not_of('(') + 1);
+    after = squeezed_upper(std::move(after));
+    after.erase(0, after.find_first_not_of(')'));
+    if (StrUtils::ends_with(before, "<>") || StrUtils::starts_with(after, "<>"))
+        return false;
+    for (const char *sign : {"<", ">", "<=", ">=", "BETWEEN"})
+        if (StrUtils::ends_with(before, sign) || StrUtils::starts_with(after, sign))
+            return true;
+    return StrUtils::ends_with(before, "AND") || StrUtils::ends_with(before, ")=");
+}
+
+/// The REALs of a decimal column, and computed ones, stand for decimal numbers: their digits after
+/// the fifteenth are noise, as in the sum of 0.1 and 0.2. Any other column holds Floats.
+bool holds_floats(sqlite3_stmt *stmt, int column)
+{
+    if (!sqlite3_column_origin_name(stmt, column))
+        return false;
+    const char *declared = sqlite3_column_decltype(stmt, column);
+    const String type = StrUtils::str_to_upper(declared ? declared : "");
+    return !StrUtils::starts_with(type, "NUM") && !StrUtils::starts_with(type, "DEC");
+}
+
+} // namespace
+
+SQLiteStatement::SQLiteStatement(sqlite3 *db, const String &sql)
+    : is_data_statement_(begins_data_statement(sql))
+{
+    sqlite3_stmt *compiled = nullptr;
+    sqlite3_prepare_v2(db, sql.c_str(), -1, &compiled, nullptr);
+    if (!compiled)
+        throw DBError(sqlite3_errmsg(db));
+    stmt_.reset(compiled);
+    params_.resize(sqlite3_bind_parameter_count(compiled));
+}
+
+void SQLiteStatement::execute(const Values &params)
+{
+    sqlite3_reset(stmt_.get());
+    last_code_ = SQLITE_DONE;
+    if (params.size() > params_.size())
+        throw DBError(sqlite3_errstr(SQLITE_RANGE));
+    if (params.size() < params_.size())
+        make_idle();
+    for (size_t i = 0; i < params.size(); ++i)
+        if (bind(static_cast<int>(i + 1), params[i]) != SQLITE_OK)
+            throw DBError(last_error());
+    step();
+    if (last_code_ == SQLITE_ROW)
+        describe_columns();
+    else if (last_code_ != SQLITE_DONE)
+        throw DBError(step_error_);
+}
+
+bool SQLiteStatement::fetch_into(ResultRow &row)
+{
+    if (last_code_ == SQLITE_DONE)
+        return false;
+    if (last_code_ != SQLITE_ROW)
+        throw DBError(step_error_);
+    row.resize(columns_.size());
+    for (size_t i = 0; i < row.size(); ++i) {
+        if (row[i].first != columns_[i].name)
+            row[i].first = columns_[i].name;
+        read_cell(static_cast<int>(i), row[i].second);
+    }
+    // Staying one row ahead releases the read lock as soon as the last row is handed out.
+    step();
+    return true;
+}
+
+void SQLiteStatement::make_idle() noexcept
+{
+    sqlite3_reset(stmt_.get());
+    sqlite3_clear_bindings(stmt_.get());
+    last_code_ = SQLITE_DONE;
+    for (Parameter &param : params_) {
+        param.real = 0;
+        if (param.text.capacity() > most_kept_bytes)
+            String().swap(param.text);
+    }
+}
+
+int SQLiteStatement::bind(int marker, const Value &value)
+{
+    double &real = params_[marker - 1].real;
+    real = 0;
+    switch (value.get_type()) {
+    case Value::INTEGER:
+    case Value::LONGINT:
+        return sqlite3_bind_int64(stmt_.get(), marker, value.as_longint());
+    case Value::STRING:
+        return bind_text(marker, value.read_as_string());
+    case Value::DECIMAL:
+        return bind_decimal(marker, value.read_as_decimal());
+    case Value::DATETIME: {
+        SQLiteText::Buffer buffer;
+        return bind_text(marker, SQLiteText::of_date_time(value.read_as_datetime(), buffer));
+    }
+    case Value::FLOAT:
+        real = value.read_as_float();
+        // Bound as a number, a NaN would turn into NULL.
+        return std::isnan(real) ? bind_text(marker, "nan")
+                                : sqlite3_bind_double(stmt_.get(), marker, real);
+    default:
+        return sqlite3_bind_null(stmt_.get(), marker);
+    }
+}
+
+// SQLite has no decimal type. A REAL compares as a number with anything, but loses digits in a text
+// column; a text loses nothing, but compares as a number only with a numeric column.
+int SQLiteStatement::bind_decimal(int marker, const Decimal &number)
+{
+    if (number.get_precision() == 0)
+        return sqlite3_bind_int64(stmt_.get(), marker, number.get_value());
+    if (SQLiteText::survives_as_real(number) || is_compared_by_size(marker))
+        return sqlite3_bind_double(stmt_.get(), marker, SQLiteText::nearest_real(number));
+    return bind_text(marker, number.str());
+}
+
+int SQLiteStatement::bind_text(int marker, std::string_view text)
+{
+    const String &kept = params_[marker - 1].text.assign(text);
+    return sqlite3_bind_text64(stmt_.get(), marker, kept.data(), kept.size(), SQLITE_STATIC,
+                               SQLITE_UTF8);
+}
+
+bool SQLiteStatement::is_compared_by_size(int marker)
+{
+    if (compared_by_size_.empty()) {
+        const String sql = sqlite3_sql(stmt_.get());
+        std::vector<int> positions;
+        String first_id;
+        find_subst_signs(sql, positions, first_id);
+        std::vector<String> around;
+        split_by_subst_sign(sql, positions, around);
+        for (size_t i = 0; i < positions.size(); ++i)
+            compared_by_size_.push_back(stands_in_size_comparison(around[i], around[i + 1]));
+        compared_by_size_.resize(params_.size());
+    }
+    return compared_by_size_[marker - 1];
+}
+
+void SQLiteStatement::step()
+{
+    last_code_ = sqlite3_step(stmt_.get());
+    // Another statement may replace the connection's message before this one is reported.
+    if (last_code_ != SQLITE_ROW && last_code_ != SQLITE_DONE)
+        step_error_ = last_error();
+}
+
+// After a change of the schema SQLite recompiles the statement, and "*" may mean other columns.
+void SQLiteStatement::describe_columns()
+{
+    const int compilations = sqlite3_stmt_status(stmt_.get(), SQLITE_STMTSTATUS_REPREPARE, 0);
+    if (compilations == described_at_)
+        return;
+    columns_.clear();
+    for (int i = 0; i < sqlite3_column_count(stmt_.get()); ++i) {
+        const char *name = sqlite3_column_name(stmt_.get(), i);
+        if (!name)
+            throw DBError(sqlite3_errstr(SQLITE_NOMEM));
+        columns_.push_back({StrUtils::str_to_upper(name), holds_floats(stmt_.get(), i)});
+    }
+    described_at_ = compilations;
+}
+
+// Numbers are spelled here, which is several times faster than SQLite's own conversion.
+void SQLiteStatement::read_cell(int column, Value &cell) const
+{
+    sqlite3_stmt *const stmt = stmt_.get();
+    SQLiteText::Buffer buffer;
+    switch (sqlite3_column_type(stmt, column)) {
+    case SQLITE_NULL:
+        cell = Value();
+        return;
+    case SQLITE_INTEGER:
+        return cell.set_string(SQLiteText::of_integer(sqlite3_column_int64(stmt, column), buffer));
+    case SQLITE_FLOAT:
+        if (const double real = sqlite3_column_double(stmt, column); std::isfinite(real)) {
+            const std::string_view text = SQLiteText::of_real(real, buffer);
+            if (text.size() <= SQLiteText::real_digits || columns_[column].holds_floats ||
+                SQLiteText::count_digits(text) <= SQLiteText::real_digits ||
+                is_float_parameter(real))
+                return cell.set_string(text);
+        }
+    }
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, column));
+    if (!text && sqlite3_errcode(sqlite3_db_handle(stmt)) == SQLITE_NOMEM)
+        throw DBError(last_error());
+    cell.set_string({text ? text : "", static_cast<size_t>(sqlite3_column_bytes(stmt, column))});
+}
+
+bool SQLiteStatement::is_float_parameter(double number) const
+{
+    return std::any_of(params_.begin(), params_.end(),
+                       [&](const Parameter &param) { return param.real == number; });
+}
+
+const char *SQLiteStatement::last_error() const
+{
+    return sqlite3_errmsg(sqlite3_db_handle(stmt_.get()));
+}
+
+} // namespace Zq
