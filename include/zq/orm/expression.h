@@ -44,16 +44,16 @@ protected:
 private:
     friend class SqlWriter;
 
-    IntrusivePtr<ExpressionBackend> backend_;
+    // The text comes first: assigning the node may destroy the expression being assigned from.
     String sql_;
+    IntrusivePtr<ExpressionBackend> backend_;
 };
 
-class ZQORM_API ColumnExprBackend final : public ExpressionBackend {
+class ZQORM_API ColumnExprBackend final : public CompositeBackend {
 public:
     ColumnExprBackend(const String &table_name, const String &column_name, const String &alias);
     ColumnExprBackend(const Expression &expr, const String &alias);
 
-    String generate_sql(const SqlGeneratorOptions &, SqlGeneratorContext *) const override;
     const String &alias() const { return alias_; }
 
 private:
@@ -95,11 +95,10 @@ public:
     const Value &const_value() const { return node<ConstExprBackend>().const_value(); }
 };
 
-class ZQORM_API UnaryOpExprBackend final : public ExpressionBackend {
+class ZQORM_API UnaryOpExprBackend final : public CompositeBackend {
 public:
     UnaryOpExprBackend(bool prefix, const String &op, const Expression &expr);
 
-    String generate_sql(const SqlGeneratorOptions &, SqlGeneratorContext *) const override;
     bool prefix() const { return prefix_; }
     const String &op() const { return op_; }
     const Expression &expr() const { return expr_; }
@@ -123,18 +122,23 @@ public:
     const Expression &expr() const { return node<UnaryOpExprBackend>().expr(); }
 };
 
-class ZQORM_API BinaryOpExprBackend final : public ExpressionBackend {
+class ZQORM_API BinaryOpExprBackend final : public CompositeBackend {
 public:
     BinaryOpExprBackend(const Expression &expr1, const String &op, const Expression &expr2);
+    ~BinaryOpExprBackend() override;
 
-    String generate_sql(const SqlGeneratorOptions &, SqlGeneratorContext *) const override;
     const String &op() const { return op_; }
     const Expression &expr1() const { return expr1_; }
     const Expression &expr2() const { return expr2_; }
 
 private:
-    Shape shape() const override { return Shape::Compound; }
+    Shape shape() const override { return Shape::Binary; }
     void write(SqlWriter &out) const override;
+    void write_operator(SqlWriter &out) const;
+    void write_operator_and_right(SqlWriter &out) const;
+
+    static BinaryOpExprBackend *as_binary(const Expression &expr);
+    static void dismantle(Expression expr) noexcept;
 
     Expression expr1_;
     Expression expr2_;
@@ -142,7 +146,7 @@ private:
 };
 
 /// An operator between two operands. With a null on the right, "=" is written as IS NULL and "<>"
-/// as IS NOT NULL.
+/// as IS NOT NULL. A chain of these, such as a condition built in a loop, may be of any length.
 class ZQORM_API BinaryOpExpr : public Expression {
 public:
     BinaryOpExpr(const Expression &expr1, const String &op, const Expression &expr2);
@@ -152,11 +156,10 @@ public:
     const Expression &expr2() const { return node<BinaryOpExprBackend>().expr2(); }
 };
 
-class ZQORM_API JoinExprBackend final : public ExpressionBackend {
+class ZQORM_API JoinExprBackend final : public CompositeBackend {
 public:
     JoinExprBackend(const Expression &expr1, const Expression &expr2, const Expression &cond);
 
-    String generate_sql(const SqlGeneratorOptions &, SqlGeneratorContext *) const override;
     const Expression &expr1() const { return expr1_; }
     const Expression &expr2() const { return expr2_; }
     const Expression &cond() const { return cond_; }
@@ -180,9 +183,8 @@ public:
     const Expression &cond() const { return node<JoinExprBackend>().cond(); }
 };
 
-class ZQORM_API ExpressionListBackend final : public ExpressionBackend {
+class ZQORM_API ExpressionListBackend final : public CompositeBackend {
 public:
-    String generate_sql(const SqlGeneratorOptions &, SqlGeneratorContext *) const override;
     void append(const Expression &item) { items_.push_back(item); }
     int size() const { return static_cast<int>(items_.size()); }
     /// @throws AssertError if there is no such item.

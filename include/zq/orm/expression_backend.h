@@ -49,6 +49,7 @@ protected:
     enum class Shape {
         Unknown,
         Compound, ///< Needs parentheses as an operand.
+        Binary,   ///< A Compound that is a BinaryOpExprBackend.
         Aliased,  ///< Ends in an alias, so it must not be put in parentheses as a list item.
     };
 
@@ -58,6 +59,16 @@ private:
 
     virtual Shape shape() const { return Shape::Unknown; }
     virtual void write(SqlWriter &out) const;
+};
+
+/// The base of the library's nodes that have operands: their generate_sql() runs their write().
+class ZQORM_API CompositeBackend : public ExpressionBackend {
+public:
+    String generate_sql(const SqlGeneratorOptions &options,
+                        SqlGeneratorContext *context) const final;
+
+private:
+    void write(SqlWriter &out) const override = 0;
 };
 
 } // namespace Zq

@@ -96,8 +96,9 @@ private:
     void unbind(Table &table) noexcept;
     void clear_backrefs() noexcept;
     void fix_backrefs();
+    void complete_foreign_key(Column &column) const;
 
-    TblMap tables_by_spelling_;
+    NameIndex<const Table *> tables_by_spelling_;
     TblMap tables_;
     RelMap relations_by_class_;
     Relations relations_;

@@ -6,7 +6,7 @@
 #include <util/text_convert.h>
 
 #include <exception>
-#include <vector>
+#include <set>
 
 namespace Zq {
 
@@ -28,7 +28,7 @@ public:
     bool need_generation(const String &table_name) const;
 
 private:
-    std::vector<String> tables_without_class_;
+    std::set<String> tables_without_class_;
     ElementTree::ElementPtr root_;
 };
 

@@ -4,11 +4,9 @@
 
 namespace Zq {
 
-class ZQORM_API SelectExprBackend final : public ExpressionBackend {
+class ZQORM_API SelectExprBackend final : public CompositeBackend {
 public:
     explicit SelectExprBackend(const Expression &select_expr) : select_expr_(select_expr) {}
-
-    String generate_sql(const SqlGeneratorOptions &, SqlGeneratorContext *) const override;
 
     void from_(const Expression &expr) { from_expr_ = expr; }
     void where_(const Expression &expr) { where_expr_ = expr; }

@@ -1,10 +1,10 @@
 #pragma once
 
 #include <orm/column.h>
+#include <orm/name_index.h>
 
 #include <boost/shared_ptr.hpp>
 
-#include <map>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -104,7 +104,7 @@ private:
     String seq_name_;
     bool autoinc_ = false;
     std::vector<Column> columns_;
-    std::map<String, std::size_t, std::less<>> index_by_name_;
+    NameIndex<std::size_t> index_by_name_;
     std::vector<String> pk_fields_;
     std::vector<std::size_t> pk_indices_;
     int depth_ = 0;
