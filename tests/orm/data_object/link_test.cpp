@@ -52,17 +52,35 @@ TEST_F(LinkTest, NavigationNeedsAKnownPropertyAndASession)
 
 TEST_F(LinkTest, APropertyIsLookedUpOnTheObjectsOwnSideOfARelation)
 {
-    open_in_memory(family_schema);
-    const Object top = add("A"), middle = add("B"), bottom = add("C");
-    link(middle, "parent", top);
-    DataObject::link_master_to_slave(middle, bottom, "children");
-    session->commit();
+    const String tables = R"(
+        <table name="A" class="A" autoinc="true">
+          <column name="ID" type="longint"><primary-key/></column>
+        </table>
+        <table name="B" class="B" autoinc="true">
+          <column name="ID" type="longint"><primary-key/></column>
+          <column name="A_ID" type="longint"><foreign-key table="A"/></column>
+        </table>
+        <table name="C" class="C" autoinc="true">
+          <column name="ID" type="longint"><primary-key/></column>
+          <column name="B_ID" type="longint"><foreign-key table="B"/></column>
+        </table>)";
+    const auto relation = [](const String &one, const String &many) {
+        return "<relation type='one-to-many'><one class='" + one + "' property='children'/>" +
+               "<many class='" + many + "' property='parent'/></relation>";
+    };
 
-    new_session();
-    EXPECT_EQ(DataObject::get_master(lazy("B", 1), "parent"), lazy("A", 1));
-    EXPECT_EQ(DataObject::get_master(lazy("C", 1), "parent"), lazy("B", 1));
-    EXPECT_THAT(slaves(lazy("B", 1), "children"), ElementsAre(lazy("C", 1)));
-    EXPECT_THAT(slaves(lazy("A", 1), "children"), ElementsAre(lazy("B", 1)));
+    for (const String &relations :
+         {relation("A", "B") + relation("B", "C"), relation("B", "C") + relation("A", "B")}) {
+        open_in_memory(tables + relations);
+        const Object top = add("A"), middle = add("B"), bottom = add("C");
+        link(middle, "parent", top);
+        DataObject::link_master_to_slave(middle, bottom, "children");
+        session->commit();
+
+        new_session();
+        EXPECT_EQ(DataObject::get_master(lazy("B", 1), "parent"), lazy("A", 1));
+        EXPECT_THAT(slaves(lazy("B", 1), "children"), ElementsAre(lazy("C", 1)));
+    }
 }
 
 TEST_F(LinkTest, SlavesAreCountedInTheDatabaseUntilTheyAreLoaded)

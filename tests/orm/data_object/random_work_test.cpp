@@ -1,0 +1,285 @@
+// A random mix of operations is applied both to a session and to a plain model of the tables.
+
+#include <algorithm>
+#include <optional>
+#include <random>
+
+#include "support/shop/session_fixture.h"
+
+namespace Zq {
+namespace {
+
+/// A table with an ID, a text column and, unless it has no `master`, one foreign key.
+struct Kind {
+    String table, text_column;
+    const Kind *master;
+    String fk_column, master_property, slaves_property;
+    int cascade;
+};
+
+const Kind clients{"T_CLIENT", "NAME", nullptr, "NULL", "", "", 0};
+const Kind orders{"T_ORDER", "MEMO", &clients, "CLIENT_ID", "owner", "orders", Relation::Delete};
+const Kind notes{"T_NOTE", "NAME", &clients, "CLIENT_ID", "author", "notes", Relation::Nullify};
+const Kind invoices{"T_INVOICE",    "NAME",    &orders,           "ORDER_ID",
+                    "billed_order", "invoice", Relation::Restrict};
+const Kind nodes{"T_NODE", "NAME", &nodes, "PARENT_ID", "parent", "children", Relation::Delete};
+const std::vector<const Kind *> kinds{&clients, &orders, &notes, &invoices, &nodes};
+
+struct Row {
+    const Kind *kind;
+    String text;
+    Row *master = nullptr;
+    std::optional<LongInt> id; ///< Known from the first flush on.
+    DataObject::Ptr object;    ///< Null until the current session is asked for it.
+    bool linked = true;        ///< False while the session has only the foreign key to go by.
+};
+
+class Model {
+public:
+    Row &add(const Kind &kind)
+    {
+        return *rows_.emplace_back(std::make_unique<Row>(Row{&kind, {}, {}, {}, {}}));
+    }
+
+    std::vector<Row *> rows(const Kind *kind = nullptr, const Row *master = nullptr) const
+    {
+        std::vector<Row *> found;
+        for (const auto &row : rows_)
+            if ((!kind || row->kind == kind) && (!master || row->master == master))
+                found.push_back(row.get());
+        return found;
+    }
+
+    static bool is_at_or_below(const Row *row, const Row &top)
+    {
+        return row && (row == &top || is_at_or_below(row->master, top));
+    }
+
+    bool may_erase(const Row &master) const
+    {
+        for (const Row *slave : rows(nullptr, &master))
+            if (slave->kind->cascade == Relation::Restrict ||
+                (slave->kind->cascade == Relation::Delete && !may_erase(*slave)))
+                return false;
+        return true;
+    }
+
+    void erase(const Row &master)
+    {
+        for (Row *slave : rows(nullptr, &master)) {
+            if (slave->kind->cascade == Relation::Delete)
+                erase(*slave);
+            else
+                slave->master = nullptr;
+        }
+        rows_.erase(std::find_if(rows_.begin(), rows_.end(),
+                                 [&](const auto &row) { return row.get() == &master; }));
+    }
+
+private:
+    std::vector<std::unique_ptr<Row>> rows_;
+};
+
+class RandomWorkTest : public OnEachDatabase<SessionFixture> {
+protected:
+    void take_a_step()
+    {
+        log.clear();
+        const int dice = random_() % 100;
+        Row *row = pick(model_.rows());
+        if (!row || dice < 22)
+            create(*pick(kinds));
+        else if (dice < 34)
+            rename(*row);
+        else if (dice < 50)
+            relink(*row);
+        else if (dice < 58)
+            write_foreign_key(*row);
+        else if (dice < 70)
+            erase(*row);
+        else if (dice < 82)
+            check_row(*row);
+        else if (dice < 88)
+            check_slaves(*row);
+        else if (dice < 92)
+            query(row->kind->table);
+        else if (dice < 94)
+            flush();
+        else if (dice < 96)
+            fail_a_flush();
+        else
+            commit();
+    }
+
+    void commit()
+    {
+        flush();
+        session->commit();
+        flushed_ = false;
+        for (const Kind *kind : kinds)
+            check_table(*kind);
+        if (random_() % 2) {
+            new_session();
+            for (Row *row : model_.rows())
+                row->object.reset();
+        }
+    }
+
+    std::mt19937 random_;
+
+private:
+    template <class T>
+    T *pick(const std::vector<T *> &items)
+    {
+        return items.empty() ? nullptr : items[random_() % items.size()];
+    }
+
+    /// Null if the one that was drawn would close a cycle.
+    Row *pick_master(const Row &row)
+    {
+        Row *master = row.kind->master ? pick(model_.rows(row.kind->master)) : nullptr;
+        return Model::is_at_or_below(master, row) ? nullptr : master;
+    }
+
+    const Object &object(Row &row)
+    {
+        if (!row.object)
+            row.object = lazy(row.kind->table, *row.id);
+        return row.object;
+    }
+
+    void create(const Kind &kind)
+    {
+        Row &row = model_.add(kind);
+        row.object = add(kind.table);
+        rename(row);
+        if (random_() % 4)
+            relink(row);
+    }
+
+    void rename(Row &row)
+    {
+        row.text = "t" + std::to_string(random_() % 1000);
+        object(row)->set(row.kind->text_column, row.text);
+    }
+
+    void relink(Row &row)
+    {
+        if (Row *master = pick_master(row)) {
+            link(object(row), row.kind->master_property, object(*master));
+            row.master = master;
+            row.linked = true;
+        }
+    }
+
+    void write_foreign_key(Row &row)
+    {
+        if (!row.kind->master)
+            return;
+        Row *master = random_() % 3 ? pick_master(row) : nullptr;
+        row.master = master && master->id ? master : nullptr;
+        row.linked = false;
+        object(row)->set(row.kind->fk_column, row.master ? Value(*row.master->id) : Value());
+    }
+
+    /// A master learns of a foreign key that was written directly when the slave is asked for it.
+    void link_by_foreign_keys()
+    {
+        for (Row *row : model_.rows())
+            if (!std::exchange(row->linked, true) && row->master)
+                DataObject::get_master(object(*row), row->kind->master_property);
+    }
+
+    void erase(Row &row)
+    {
+        link_by_foreign_keys();
+        if (model_.may_erase(row)) {
+            object(row)->delete_object();
+            model_.erase(row);
+        } else {
+            EXPECT_THROW(object(row)->delete_object(), CascadeDeleteError);
+        }
+    }
+
+    void flush()
+    {
+        session->flush();
+        flushed_ = true;
+        for (Row *row : model_.rows())
+            if (!row->id)
+                row->id = row->object->get("ID").as_longint();
+    }
+
+    /// Fails at an UPDATE, when all INSERTs have been sent.
+    void fail_a_flush()
+    {
+        if (flushed_)
+            return; // the rollback would take the earlier flush with it
+        const Object book = lazy("T_BOOK", 1);
+        book->set("SHELF_CODE", "none");
+        book->set("SHELF_ROOM", 1);
+        EXPECT_THROW(session->flush(), DBError);
+        session->rollback();
+        book->set("SHELF_ROOM", Value());
+    }
+
+    void check_row(Row &row)
+    {
+        EXPECT_EQ(object(row)->get(row.kind->text_column), row.text);
+        if (!row.kind->master)
+            return;
+        EXPECT_EQ(DataObject::has_master(row.object, row.kind->master_property),
+                  row.master != nullptr);
+        const Object master = DataObject::get_master(row.object, row.kind->master_property);
+        if (row.master)
+            EXPECT_EQ(master, object(*row.master));
+        else
+            EXPECT_FALSE(master->assigned_key());
+    }
+
+    void check_slaves(Row &master)
+    {
+        link_by_foreign_keys();
+        for (const Kind *kind : kinds) {
+            if (kind->master != master.kind)
+                continue;
+            const ObjectList actual = slaves(object(master), kind->slaves_property);
+            ObjectList expected;
+            for (Row *slave : model_.rows(kind, &master))
+                expected.push_back(object(*slave));
+            EXPECT_THAT(actual, testing::UnorderedElementsAreArray(expected));
+        }
+    }
+
+    void check_table(const Kind &kind)
+    {
+        std::vector<String> expected;
+        for (const Row *row : model_.rows(&kind))
+            expected.push_back(std::to_string(*row->id) + " " + row->text + " " +
+                               (row->master ? std::to_string(*row->master->id) : "NULL"));
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(committed_rows("SELECT ID, " + kind.text_column + ", " + kind.fk_column +
+                                 " FK FROM " + kind.table),
+                  expected);
+    }
+
+    Model model_;
+    bool flushed_ = false;
+};
+INSTANTIATE_TEST_SUITE_P(Databases, RandomWorkTest, all_databases(), database_name);
+
+TEST_P(RandomWorkTest, TheTablesMatchTheModelAfterEveryCommit)
+{
+    given("T_BOOK (ID)", {"1"});
+    // Fixed, unless --gtest_shuffle asks for another seed; --gtest_repeat then tries many.
+    const int seed = GTEST_FLAG_GET(shuffle) ? testing::UnitTest::GetInstance()->random_seed() : 1;
+    random_.seed(seed);
+    for (int step = 0; step < 3000 && !HasFailure(); ++step) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed << ", step " << step);
+        ASSERT_NO_THROW(take_a_step());
+    }
+    commit();
+}
+
+} // namespace
+} // namespace Zq

@@ -1,0 +1,186 @@
+// The members of generated classes: properties, holders and lists.
+
+#include "domain_fixture.h"
+
+namespace Zq {
+namespace {
+
+using namespace Domain;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::StartsWith;
+
+class MembersTest : public InMemory<DomainFixture> {
+protected:
+    void SetUp() override
+    {
+        InMemory::SetUp();
+        given_ann_and_bob();
+    }
+
+    static std::vector<String> memos(ManagedList<Order> &list)
+    {
+        std::vector<String> found;
+        for (Order &order : list)
+            found.push_back(order.memo);
+        return found;
+    }
+};
+
+TEST_F(MembersTest, APropertyReadsAndWritesItsOwnColumn)
+{
+    Order order(*session, 1);
+    EXPECT_EQ(order.total.value(), Decimal("1.5"));
+    EXPECT_EQ(order.memo = "new", "new");
+    EXPECT_EQ(order.get("MEMO"), "new");
+    EXPECT_EQ(order.memo.value("none"), "new");
+    EXPECT_THROW(order.memo = String(21, 'x'), StringTooLong);
+
+    Property<int, 0> unbound(nullptr), mistyped(&order);
+    EXPECT_ERROR(unbound.is_null(), AssertError, HasSubstr("pobj_ != NULL"));
+    EXPECT_THROW(mistyped.value(), AssertError);
+}
+
+TEST_F(MembersTest, ANullPropertyHasOnlyTheDefaultItIsGiven)
+{
+    const Note note;
+    EXPECT_TRUE(note.name.is_null());
+    EXPECT_ERROR(note.name.value(), AssertError, HasSubstr("!v.is_null()"));
+
+    const String &outlives_the_argument = note.name.value(String(40, 'x'));
+    EXPECT_EQ(outlives_the_argument, String(40, 'x'));
+}
+
+TEST_F(MembersTest, AssigningOnePropertyToAnotherCopiesTheValue)
+{
+    Client ann(*session, 1), bob(*session, 2);
+    ann.name = bob.name;
+    bob.name = "robert";
+    session->commit();
+    EXPECT_THAT(rows("SELECT ID, NAME FROM T_CLIENT"), ElementsAre("1 bob", "2 robert"));
+}
+
+TEST_F(MembersTest, AHolderOfAMasterFollowsTheLinkAndACopyOfItsObjectDoesNot)
+{
+    Order order(*session, 1);
+    const Client *held = order.owner.operator->();
+    const Client former_owner(*held);
+
+    order.owner = Client::Holder(*session, 2);
+    EXPECT_EQ(order.owner.operator->(), held);
+    EXPECT_EQ(order.owner->name.value(), "bob");
+    EXPECT_EQ(order.get("CLIENT_ID"), 2);
+    EXPECT_EQ(former_owner.name.value(), "ann");
+
+    order = Order(*session, 2);
+    EXPECT_EQ(order.owner->name.value(), "ann");
+    order.owner = Order(*session, 1).owner;
+    session->commit();
+    EXPECT_THAT(rows("SELECT CLIENT_ID FROM T_ORDER"), ElementsAre("2", "2"));
+}
+
+TEST_F(MembersTest, AHolderIsReachedThroughAnotherButNotAssignedThroughIt)
+{
+    Invoice invoice(*session);
+    invoice.billed_order = Order::Holder(*session, 1);
+    EXPECT_EQ(invoice.billed_order->owner->name.value(), "ann");
+
+    EXPECT_THROW(invoice.billed_order->owner = Client::Holder(*session, 2), NoDataObject);
+    EXPECT_EQ(invoice.billed_order->owner->name.value(), "ann");
+}
+
+TEST_F(MembersTest, AHolderCopiesAsAHandle)
+{
+    Client::Holder original(*session, 1);
+    std::vector<Client::Holder> copies{original, Order(*session, 1).owner};
+    copies[0]->name = "anne";
+    EXPECT_EQ(original->name.value(), "anne");
+    EXPECT_EQ(copies[1]->name.value(), "anne");
+
+    copies[0] = Client::Holder(*session, 2);
+    EXPECT_EQ(copies[0]->name.value(), "bob");
+    EXPECT_EQ(original->name.value(), "anne");
+}
+
+TEST_F(MembersTest, AHolderInListModeShowsTheCurrentSlaveOfTheCurrentOwner)
+{
+    given("T_INVOICE", {"1, 1, 'first'"});
+    Order order(*session, 1);
+    EXPECT_EQ(order.invoice->name.value(), "first");
+
+    order = Order(*session, 2);
+    EXPECT_THROW(order.invoice->name.value(), NoDataObject);
+    Invoice::Holder second(*session);
+    second->name = "second";
+    order.invoice = second;
+    EXPECT_EQ(order.invoice->name.value(), "second");
+    session->commit();
+    EXPECT_THAT(rows("SELECT * FROM T_INVOICE"), ElementsAre("1 1 first", "2 2 second"));
+
+    second->delete_object();
+    EXPECT_THROW(order.invoice->name.value(), NoDataObject);
+}
+
+TEST_F(MembersTest, TheListOfANewMasterNeverAsksTheDatabase)
+{
+    Client::Holder client;
+    EXPECT_EQ(client->orders.size(), 0u);
+    client->id = 1;
+    Order order;
+    order.memo = "mine";
+    order.owner = client;
+    EXPECT_EQ(client->orders.size(), 1u);
+    EXPECT_THAT(memos(client->orders), ElementsAre("mine"));
+}
+
+TEST_F(MembersTest, AListIsCountedUntilItIsIterated)
+{
+    Client client(*session, 1);
+    EXPECT_EQ(client.orders.size(), 2u);
+    EXPECT_EQ(client.orders.relation_object()->status(), RelationObject::Incomplete);
+    EXPECT_THAT(memos(client.orders), ElementsAre("a", "b"));
+    EXPECT_EQ(client.orders.size(), 2u);
+    EXPECT_THAT(log.statements(),
+                ElementsAre(StartsWith("SELECT COUNT(*)"), StartsWith("SELECT T_ORDER.ID")));
+
+    ManagedList<Order> copy(client.orders);
+    client = Client(*session, 2);
+    EXPECT_THAT(memos(client.orders), IsEmpty());
+    EXPECT_THAT(memos(copy), ElementsAre("a", "b"));
+}
+
+TEST_F(MembersTest, InsertingMovesAnObjectIntoAListOnce)
+{
+    Client ann(*session, 1), bob(*session, 2);
+    const Order order(*session, 2);
+    EXPECT_TRUE(bob.orders.find(order) == bob.orders.end());
+    EXPECT_TRUE(ann.orders.insert(order) == ++ann.orders.begin());
+    EXPECT_EQ(ann.orders.size(), 2u);
+
+    EXPECT_EQ(bob.orders.insert(order)->memo.value(), "b");
+    EXPECT_THAT(memos(ann.orders), ElementsAre("a"));
+    EXPECT_THAT(memos(bob.orders), ElementsAre("b"));
+}
+
+TEST_F(MembersTest, ACopyOfAListOutlivesTheDeletionOfItsMaster)
+{
+    Client ann(*session, 1);
+    ManagedList<Order> copy(ann.orders);
+    ann.delete_object();
+    EXPECT_THAT(memos(copy), IsEmpty());
+}
+
+TEST_F(MembersTest, AListChecksWhatItIsBoundTo)
+{
+    const Object ann = lazy("T_CLIENT", 1), bob = lazy("T_CLIENT", 2);
+    using List = ManagedList<Order>;
+    EXPECT_ERROR(List(static_cast<DomainObject *>(nullptr), "orders"), AssertError,
+                 HasSubstr("owner_"));
+    EXPECT_ERROR(List(static_cast<RelationObject *>(nullptr), ann), AssertError, HasSubstr("ro_"));
+    EXPECT_ERROR(List(ann->get_slaves("orders"), bob), AssertError,
+                 HasSubstr("ro_->master_object() == shptr_get(master_)"));
+}
+
+} // namespace
+} // namespace Zq

@@ -1,0 +1,116 @@
+#include <orm/domain_factory.h>
+#include <orm/object_xml.h>
+
+#include "domain_fixture.h"
+
+namespace Zq {
+namespace {
+
+using XmlTest = InMemory<DomainFixture>;
+
+struct Folder : DomainObject {
+    Folder(Session &session, LongInt id) : DomainObject(session, "FOLDER", id) {}
+};
+
+TEST_F(XmlTest, AnObjectHasOneElementPerVisibleColumn)
+{
+    open_in_memory(R"(
+        <table name="MY_TABLE">
+          <column name="MY_TEXT" type="string"/>
+          <column name="HIDDEN" type="string" xml-name="-"/>
+          <column name="SECRET" type="string" xml-name="!"/>
+          <column name="T" type="datetime" xml-name="when"/>
+          <column name="N" type="decimal"/>
+        </table>)");
+    const Object object = make("MY_TABLE", {{"MY_TEXT", "a<b"}, {"T", "1981-05-30 00:00:00"}});
+    const String columns =
+        "<my-text>a&lt;b</my-text><when>1981-05-30T00:00:00</when><n is_null=\"1\"/>";
+
+    EXPECT_EQ(data_object_to_etree(object)->serialize(), "<my-table>" + columns + "</my-table>\n");
+    EXPECT_EQ(data_object_to_etree(object, "row")->serialize(), "<row>" + columns + "</row>\n");
+}
+
+TEST_F(XmlTest, OnlyTheFirstChildOfANameIsReplacedAndInItsPlace)
+{
+    const auto parent = ElementTree::parse("<p>1<a/>2<b/>3<b/>4</p>");
+    replace_child_object_by_field(parent, "missing", ElementTree::parse("<x/>"));
+    replace_child_object_by_field(parent, "b", make("T_TICKET", {{"ID", 7}}));
+    EXPECT_EQ(parent->serialize(), "<p>1<a/>2<t-ticket><id>7</id></t-ticket>3<b/>4</p>\n");
+}
+
+TEST_F(XmlTest, MastersTakeThePlaceOfForeignKeysToTheGivenDepth)
+{
+    given_ann_and_bob();
+    given("T_INVOICE", {"5, 1, 'x'"});
+    const auto order = [](const String &client) {
+        return "<billed-order><id>1</id>" + client +
+               "<memo>a</memo><total>1.5</total></billed-order>";
+    };
+    const String flat = "<order-id>1</order-id>";
+    const String whole = order("<owner><id>1</id><name>ann</name><grade>3</grade></owner>");
+    const std::pair<int, String> cases[] = {
+        {0, flat}, {-2, flat}, {1, order("<client-id>1</client-id>")}, {2, whole}, {-1, whole}};
+
+    const Domain::Invoice invoice(*session, 5);
+    for (const auto &[depth, master] : cases)
+        EXPECT_EQ(invoice.xmlize(depth)->serialize(),
+                  "<invoice><id>5</id>" + master + "<name>x</name></invoice>\n");
+
+    EXPECT_ERROR(Domain::Invoice().xmlize(1), NoSessionBaseGiven,
+                 "No session given to the WeakObject");
+}
+
+TEST_F(XmlTest, ExpansionEndsAtANullKeyAndAtARowThatIsAlreadyOnThePath)
+{
+    given("T_NODE", {"1, NULL, 'a'", "2, 1, 'b'"});
+    const auto xml = [&] { return deep_xmlize(*session, lazy("T_NODE", 2), -1, "n")->serialize(); };
+    const auto expected = [](const String &last_key) {
+        return "<n><id>2</id><parent><id>1</id>" + last_key +
+               "<name>a</name></parent><name>b</name></n>\n";
+    };
+    EXPECT_EQ(xml(), expected("<parent-id is_null=\"1\"/>"));
+
+    lazy("T_NODE", 1)->set("PARENT_ID", 2);
+    EXPECT_EQ(xml(), expected("<parent-id>2</parent-id>"));
+}
+
+TEST_F(XmlTest, AMasterIsNamedByTheRelationThatHasTheObjectAsItsSlave)
+{
+    open_in_memory(R"(
+        <table name="FOLDER" class="Folder">
+          <column name="ID" type="longint"><primary-key/></column>
+          <column name="UP" type="longint"><foreign-key table="FOLDER"/></column>
+          <column name="ALIAS" type="longint"><foreign-key table="FOLDER"/></column>
+        </table>
+        <table name="FILE" class="File">
+          <column name="FOLDER_ID" type="longint"><foreign-key table="FOLDER"/></column>
+        </table>
+        <relation type="one-to-many">
+          <one class="Folder"/><many class="File" property="home"/>
+        </relation>
+        <relation type="one-to-many">
+          <one class="Folder"/><many class="Folder" property="target" key="ALIAS"/>
+        </relation>
+        <relation type="one-to-many">
+          <one class="Folder"/><many class="Folder" property="parent" key="UP"/>
+        </relation>)");
+    given("FOLDER", {"1, NULL, NULL", "2, 1, 1"});
+    const auto xml = [&] { return deep_xmlize(*session, lazy("FOLDER", 2), 1)->serialize(); };
+    EXPECT_ERROR(xml(), NoCreator, "Domain object creator for entity 'FOLDER' not found");
+
+    theDomainFactory().register_creator("FOLDER", CreatorPtr(new DomainCreator<Folder>));
+    const String root = R"(<id>1</id><up is_null="1"/><alias is_null="1"/>)";
+    EXPECT_EQ(xml(), "<folder><id>2</id><parent>" + root + "</parent><target>" + root +
+                         "</target></folder>\n");
+}
+
+TEST(RowXmlTest, ANullIsAnEmptyElement)
+{
+    const ResultRows rows{{{"ORDER_ID", 5}, {"MEMO", Value()}}, {{"MEMO", "x"}}};
+    const auto list = xmlize_rows(rows, "rows", "row");
+    EXPECT_EQ(list->serialize(),
+              "<rows><row><order-id>5</order-id><memo/></row><row><memo>x</memo></row></rows>\n");
+}
+
+} // namespace
+} // namespace Zq
