@@ -215,7 +215,7 @@ TEST_P(SessionTest, WhatIsNotCommittedIsRolledBack)
 TEST_P(SessionTest, AReadOnlySessionReadsButDoesNotWrite)
 {
     given("T_CLIENT (ID, NAME)", {"1, 'ann'"});
-    Engine read_only(Engine::READ_ONLY, std::make_unique<SqlConnection>(source()));
+    Engine read_only(Engine::READ_ONLY, connect());
     Session reader(schema(), &read_only);
     const Object ann = reader.get_lazy(table("T_CLIENT").mk_key(1));
     EXPECT_EQ(ann->get("NAME"), "ann");

@@ -37,10 +37,11 @@ TEST_P(ThreadsTest, EachThreadWorksInASessionOfItsOwn)
     given("T_CLIENT (ID, NAME)", {"-1, 'ann'"});
     given("T_ORDER (ID, CLIENT_ID, MEMO)", {"-1, -1, 'x'"});
     auto pool = std::make_unique<SqlPool>(THREADS / 2);
-    pool->add_source(source());
+    const SqlSource source(url());
+    pool->add_source(source);
     std::ostringstream text;
     LogAppender appender(text);
-    Engine pooled(Engine::READ_WRITE, std::move(pool), source().id());
+    Engine pooled(Engine::READ_WRITE, std::move(pool), source.id());
     pooled.set_echo(true);
     pooled.set_logger(std::make_unique<Logger>(&appender));
 
@@ -58,8 +59,7 @@ TEST_P(ThreadsTest, EachThreadWorksInASessionOfItsOwn)
     };
 
     in_all_threads(read_orders);
-    // SQLite admits one writer, and refuses the others.
-    if (engine->get_dialect()->get_name() == "SQLITE")
+    if (has_quirk(single_writer))
         return;
     in_all_threads(place_order);
     EXPECT_THAT(committed_rows("SELECT COUNT(DISTINCT CLIENT_ID) FROM T_ORDER WHERE ID > 0"),

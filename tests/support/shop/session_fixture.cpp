@@ -4,6 +4,13 @@
 
 namespace Zq {
 
+void SessionFixture::open(const Schema &schema, std::unique_ptr<SqlConnection> conn)
+{
+    session.reset();
+    EngineFixture::open(schema, std::move(conn));
+    new_session();
+}
+
 void SessionFixture::new_session()
 {
     session.reset();

@@ -14,6 +14,8 @@ protected:
     using Object = DataObject::Ptr;
     using Fields = std::vector<std::pair<String, Value>>;
 
+    void open(const Schema &schema, std::unique_ptr<SqlConnection> conn) override;
+
     /// Ends the session, if there is one, and begins another with an empty log.
     void new_session();
 
@@ -36,9 +38,6 @@ protected:
     static String dump(const Object &object, int level = 0);
 
     std::unique_ptr<Session> session;
-
-private:
-    void opened() override { new_session(); }
 };
 
 void PrintTo(const DataObject::Ptr &object, std::ostream *out);
