@@ -4,6 +4,7 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include <atomic>
 #include <map>
 #include <vector>
 
@@ -56,6 +57,9 @@ public:
     /// Their positions in the slave table, in the same order.
     const std::vector<std::size_t> &fk_indices() const { return fk_indices_; }
 
+    /// Relations are ordered by their creation, which unlike an address is the same on every run.
+    bool created_before(const Relation &other) const { return serial_ < other.serial_; }
+
     /// Compares what the constructor was given, not the tables.
     bool eq(const Relation &other) const;
 
@@ -64,6 +68,9 @@ public:
     Expression join_condition() const;
 
 private:
+    static inline std::atomic<unsigned> last_serial_{0};
+
+    unsigned serial_ = ++last_serial_;
     int type_;
     int cascade_;
     String side1_;

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <orm/domain_object.h>
+
+#include <boost/shared_ptr.hpp>
+
+#include <map>
+
+namespace Zq {
+
+/// Makes the objects of one generated class.
+class ZQORM_API ICreator {
+public:
+    /// An object on the session's row with that surrogate key.
+    virtual IntrusivePtr<DomainObject> create(Session &session, LongInt id) const = 0;
+    virtual ~ICreator();
+};
+
+using CreatorPtr = boost::shared_ptr<ICreator>;
+
+template <class T>
+class DomainCreator : public ICreator {
+public:
+    IntrusivePtr<DomainObject> create(Session &session, LongInt id) const override
+    {
+        return IntrusivePtr<DomainObject>(new T(session, id));
+    }
+};
+
+/// Makes an object of the right generated class for a table name. Both calls are safe from any
+/// thread. Registrations wait in one queue for the first create_object() of the process, and go to
+/// the factory that gets that call.
+class ZQORM_API DomainFactory {
+public:
+    /// The first creator registered for a name stays.
+    void register_creator(const String &name, CreatorPtr creator);
+    /// @throws NoCreator
+    IntrusivePtr<DomainObject> create_object(Session &session, const String &name, LongInt id);
+
+private:
+    CreatorPtr find_creator(const String &name);
+
+    std::map<String, CreatorPtr> creators_;
+};
+
+/// The factory of the process, which generated classes register with.
+ZQORM_API DomainFactory &theDomainFactory();
+
+} // namespace Zq

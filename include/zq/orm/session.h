@@ -1,0 +1,143 @@
+#pragma once
+
+#include <orm/data_object.h>
+#include <orm/engine.h>
+#include <orm/filters.h>
+#include <orm/relation_object.h>
+#include <orm/select_expr.h>
+#include <util/logging.h>
+#include <util/result_set.h>
+
+#include <memory>
+#include <vector>
+
+namespace Zq {
+
+class ObjectRegistry;
+class RowReader;
+
+/// The rows of a query as objects of a session: one object per table in each row.
+/// It must not outlive the session.
+class ZQORM_API DataObjectResultSet : public ResultSetBase<ObjectList> {
+public:
+    /// The rows of `rs` hold all columns of the named tables, in order.
+    /// @throws TableNotFoundInMetaData
+    DataObjectResultSet(const SqlResultSet &rs, Session &session,
+                        const std::vector<String> &table_names);
+    /// Takes over the cursor, as the copy of a SqlResultSet does.
+    /// @throws AssertError once `obj` has fetched a row.
+    DataObjectResultSet(const DataObjectResultSet &obj);
+    DataObjectResultSet(DataObjectResultSet &&) = default;
+
+private:
+    friend class Session;
+
+    bool fetch(ObjectList &row) override;
+
+    bool started_ = false;
+    std::vector<const Table *> tables_;
+    SqlResultSet rs_;
+    ResultRow cells_;
+    Session &session_;
+};
+
+/// A unit of work: it keeps one object for each row that it has seen, and writes their changes.
+///
+/// A session belongs to one thread and must be destroyed before its engine and its schema.
+/// Without an engine it can hold objects, and whatever needs a database raises ORMError.
+class ZQORM_API Session : private NonCopyable {
+public:
+    /// Works on a clone of `engine`.
+    explicit Session(const Schema &schema, EngineSource *engine = nullptr);
+    /// Works on a connection of its own.
+    Session(const Schema &schema, const String &url);
+    /// Works on a native handle, which stays the caller's to close.
+    Session(const Schema &schema, const String &driver_name, const String &dialect_name,
+            void *raw_connection);
+    /// Like clear(), but raises nothing.
+    ~Session();
+
+    const Schema &schema() const { return schema_; }
+    /// Null if there is none.
+    EngineBase *engine() const { return engine_.get(); }
+
+    /// Logs the session's work to the child "orm" of `logger`, and its SQL to the child "sql".
+    void set_logger(ILogger::Ptr logger);
+    void debug(const String &message);
+
+    void create_schema(bool ignore_errors = false);
+    void drop_schema(bool ignore_errors = false);
+
+    /// Registers the object and keeps it alive. Its masters and slaves are not saved with it.
+    /// @throws DataObjectAlreadyInSession if its key is registered, even by the object itself.
+    /// @throws AssertError if it belongs to another session.
+    void save(DataObject::Ptr obj);
+    /// Like save(), but an object already registered under that key takes the values and the
+    /// status of `obj` instead. Returns the registered one.
+    DataObject::Ptr save_or_update(DataObject::Ptr obj);
+    /// Lets an object of this session go, pending changes and all.
+    void detach(DataObject::Ptr obj);
+
+    /// The registered object with that key, or else a new Ghost. Sends no SQL.
+    /// @throws TableNotFoundInMetaData, and the errors of DataObject::set().
+    DataObject::Ptr get_lazy(const Key &key);
+
+    // Queries do not flush. A row refreshes its registered object, unless that has pending changes.
+
+    /// Selects every column of the tables in `from`, which may be a list or a join of plain names.
+    DataObjectResultSet load_collection(const Expression &from,
+                                        const Expression &where = Expression(),
+                                        const Expression &order_by = Expression(),
+                                        bool for_update = false);
+    /// `select` must give all columns of the named tables, in order.
+    DataObjectResultSet load_collection(const std::vector<String> &table_names,
+                                        const SelectExpr &select);
+    /// Appends the object of the first table of every row to `out`.
+    void load_collection(ObjectList &out, const Expression &from,
+                         const Expression &where = Expression(),
+                         const Expression &order_by = Expression(), bool for_update = false);
+
+    /// Inserts masters before slaves, updates, and deletes slaves before masters. Afterwards the
+    /// written objects are Ghosts, and the deleted ones have left the session.
+    ///
+    /// If it fails, the objects are as they were but some statements may have run: call rollback()
+    /// before trying again.
+    /// @throws NullPK if a row that is to be changed has a null key.
+    void flush();
+    /// Flushes and commits.
+    void commit();
+    /// Rolls the transaction back, and leaves the objects as they are.
+    void rollback();
+    /// Lets every object go, and rolls back.
+    void clear();
+
+private:
+    friend class DataObject;
+    friend class DataObjectResultSet;
+    friend class DeleteOrder;
+    friend class Flush;
+    friend class RelationObject;
+
+    /// Which registered objects take the values of their fetched row.
+    enum class Refresh { Ghosts, Unchanged };
+
+    Session(const Schema &schema, std::unique_ptr<SqlConnection> conn);
+
+    void clone_engine(EngineSource *engine);
+    EngineCloned &require_engine() const;
+    bool is_logging() const { return logger_ != nullptr; }
+    DataObject &object_for_row(const Table &table, ResultRow &row, unsigned pos, Refresh refresh);
+    /// The object's row as it is in the database now, valid until the next call; or null.
+    ResultRow *read_row(const DataObject &obj);
+
+    // The order matters: the clone goes before its engine, and the loggers outlive both.
+    ILogger::Ptr parent_logger_;
+    ILogger::Ptr logger_;
+    std::unique_ptr<ObjectRegistry> registry_;
+    std::unique_ptr<RowReader> reader_;
+    const Schema &schema_;
+    std::unique_ptr<EngineSource> own_engine_;
+    std::unique_ptr<EngineCloned> engine_;
+};
+
+} // namespace Zq
