@@ -1,0 +1,171 @@
+// Deleting an object, and what that does to the objects below it.
+
+#include <orm/relation_object.h>
+#include <orm/session.h>
+
+#include <sstream>
+#include <unordered_set>
+
+namespace Zq {
+
+/// One pass of a deletion over what lies below an object, depth first. It keeps its own stack,
+/// since a chain of slaves may be as long as a table.
+class Cascade {
+public:
+    explicit Cascade(DeletionMode mode) : mode_(mode) {}
+
+    void run(RelationObject &slaves, int depth)
+    {
+        steps_.push_back({Step::ApplyRule, depth, nullptr, &slaves});
+        while (!steps_.empty()) {
+            const Step step = std::move(steps_.back());
+            steps_.pop_back();
+            if (step.kind == Step::ApplyRule)
+                apply_rule(*step.list, step.depth);
+            else if (step.kind == Step::Enter)
+                enter(*step.obj, *step.list, step.depth);
+            else
+                step.obj->finish_deletion();
+        }
+    }
+
+private:
+    struct Step {
+        enum Kind { ApplyRule, Enter, Leave } kind;
+        int depth;
+        DataObject::Ptr obj;
+        RelationObject::Ptr list;
+    };
+
+    bool dry() const { return mode_ == DelDryRun; }
+
+    void apply_rule(RelationObject &slaves, int depth)
+    {
+        const DataObject *master = slaves.master_object();
+        // Rows whose foreign key is null are nobody's slaves, though they are linked to a Ghost.
+        if (!master || !master->is_real_master())
+            return;
+        // Rows that carry the key of an unsaved master belong to another one.
+        if (dry() && master->session() && master->status() != DataObject::New)
+            slaves.lazy_load_slaves();
+
+        switch (slaves.relation_info().cascade()) {
+        case Relation::Nullify:
+            return dry() ? check_nullify(slaves) : nullify(slaves);
+        case Relation::Delete:
+            return schedule_deletion(slaves, depth);
+        default:
+            if (slaves.size() != 0)
+                throw CascadeDeleteError(slaves.relation_info());
+        }
+    }
+
+    static void check_nullify(RelationObject &slaves)
+    {
+        for (const DataObject::Ptr &slave : slaves.snapshot())
+            for (std::size_t index : slaves.relation_info().fk_indices()) {
+                Value null;
+                slave->prepare_write(static_cast<int>(index), null);
+            }
+    }
+
+    static void nullify(RelationObject &slaves)
+    {
+        for (const DataObject::Ptr &slave : slaves.snapshot()) {
+            // Loading may show that the row has gone to another master, which is to keep it.
+            slave->lazy_load();
+            if (slaves.contains(slave.get()))
+                slave->set_free_from(&slaves);
+            slaves.exclude_slave(slave.get());
+        }
+    }
+
+    void schedule_deletion(RelationObject &slaves, int depth)
+    {
+        const ObjectList &all = slaves.slave_objects();
+        for (auto slave = all.rbegin(); slave != all.rend(); ++slave)
+            steps_.push_back({Step::Enter, depth, *slave, &slaves});
+    }
+
+    void enter(DataObject &obj, RelationObject &list, int depth)
+    {
+        if (obj.is_deleted()) {
+            if (!dry())
+                list.exclude_slave(&obj);
+            return;
+        }
+        if (mode_ == DelNormal)
+            return obj.delete_object(DelNormal, depth);
+        if (checked_.count(&obj))
+            return;
+
+        obj.begin_deletion(mode_, depth);
+        const auto &lists = obj.master_relations();
+        if (!dry())
+            steps_.push_back({Step::Leave, depth, &obj, nullptr});
+        else if (!lists.empty())
+            checked_.insert(&obj);
+        for (auto entry = lists.end(); entry != lists.begin();)
+            steps_.push_back({Step::ApplyRule, depth + 1, nullptr, (--entry)->second});
+    }
+
+    DeletionMode mode_;
+    std::vector<Step> steps_;
+    /// The masters that a dry run has been through; there may be many ways down to one.
+    std::unordered_set<const DataObject *> checked_;
+};
+
+void RelationObject::delete_master(DeletionMode mode, int depth)
+{
+    Cascade(mode).run(*this, depth);
+}
+
+void DataObject::delete_object(DeletionMode mode, int depth)
+{
+    if (is_deleted())
+        return;
+    const Ptr alive(this);
+    begin_deletion(mode, depth);
+    if (mode != DelUnchecked)
+        delete_master_relations(DelDryRun, depth + 1);
+    if (mode == DelDryRun)
+        return;
+    delete_master_relations(DelUnchecked, depth + 1);
+    finish_deletion();
+}
+
+void DataObject::delete_master_relations(DeletionMode mode, int depth)
+{
+    if (master_relations_.empty())
+        return;
+    Cascade cascade(mode);
+    for (const auto &[relation, slaves] : master_relations_)
+        cascade.run(*slaves, depth);
+    if (mode != DelDryRun) {
+        ObjectList released;
+        release_slaves(released);
+    }
+}
+
+void DataObject::begin_deletion(DeletionMode mode, int depth)
+{
+    if (mode != DelUnchecked)
+        populate_all_master_relations();
+    if (!session_ || !session_->is_logging())
+        return;
+    std::ostringstream tree;
+    dump_tree(tree);
+    session_->debug("delete_object mode=" + std::to_string(mode) +
+                    " depth=" + std::to_string(depth) + " status=" + std::to_string(status_) +
+                    "\n" + tree.str());
+}
+
+void DataObject::finish_deletion()
+{
+    ObjectList released;
+    release_slaves(released);
+    exclude_from_slave_relations();
+    set_status(status_ == New ? Deleted : ToBeDeleted);
+}
+
+} // namespace Zq

@@ -1,0 +1,59 @@
+#include "data_object/change_log.h"
+
+#include "data_object/key_values.h"
+
+#include <orm/relation_object.h>
+
+namespace Zq {
+
+ChangeLog::~ChangeLog()
+{
+    for (; !changes_.empty(); changes_.pop_back()) {
+        Change &change = changes_.back();
+        change.obj->exchange(change.index, change.old_value);
+        change.obj->fkeys_as_stored_ = change.had_fkeys_as_stored;
+        if (change.was_sync)
+            change.obj->set_status(DataObject::Sync);
+    }
+}
+
+void ChangeLog::write(DataObject &obj, int index, Value value)
+{
+    if (!obj.prepare_write(index, value))
+        return;
+    changes_.push_back(
+        {&obj, std::move(value), index, obj.status() == DataObject::Sync, obj.fkeys_as_stored_});
+    obj.exchange(index, changes_.back().old_value);
+}
+
+void ChangeLog::copy_key(const DataObject &master, DataObject &slave, const Relation &relation)
+{
+    for_each_key_pair(relation, master.table(), [&](int fk, int pk) {
+        // Comparing first spares a Ghost that has the right value from being loaded.
+        if (!same_value(slave.values_[fk], master.values_[pk]))
+            write(slave, fk, master.values_[pk]);
+    });
+}
+
+void ChangeLog::copy_keys_from_masters(DataObject &slave)
+{
+    // Loading can end links, so it must not happen in the middle of the loop.
+    if (!slave.slave_relations().empty())
+        slave.lazy_load();
+    for (const DataObject::SlaveLink &link : slave.slave_relations())
+        copy_key(*link.second->master_object(), slave, *link.first);
+}
+
+void ChangeLog::copy_key_to_slaves(const RelationObject &slaves)
+{
+    for (const DataObject::Ptr &slave : slaves.snapshot())
+        copy_key(*slaves.master_object(), *slave, slaves.relation_info());
+}
+
+void ChangeLog::copy_key_to_slaves(const DataObject &master)
+{
+    for (const auto &[relation, slaves] : master.master_relations())
+        copy_key_to_slaves(*slaves);
+}
+
+} // namespace Zq

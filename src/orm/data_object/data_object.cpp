@@ -1,0 +1,226 @@
+// The values, the key and the status of a DataObject.
+
+#include <orm/data_object.h>
+
+#include "data_object/key_values.h"
+#include "data_object/object_registry.h"
+
+#include <orm/session.h>
+
+#include <atomic>
+#include <ostream>
+
+namespace Zq {
+
+namespace {
+
+std::atomic<std::uint64_t> next_serial{0};
+
+} // namespace
+
+struct DataObject::KeyCache {
+    Key key;
+    String text;
+
+    void fill(const DataObject &obj)
+    {
+        obj.table().mk_key(obj.raw_values(), key);
+        text = key2str(key);
+    }
+};
+
+DataObject::DataObject(const Table &table, Status status)
+    : status_(status), table_(table), values_(table.size()),
+      serial_(next_serial.fetch_add(1, std::memory_order_relaxed))
+{}
+
+DataObject::Ptr DataObject::create_new(const Table &table, Status status)
+{
+    return Ptr(new DataObject(table, status));
+}
+
+DataObject::~DataObject()
+{
+    // Slaves that die with this object give up theirs here, or a long chain would overflow the
+    // stack with nested destructors.
+    ObjectList released;
+    release_slaves(released);
+    while (!released.empty()) {
+        const Ptr slave = std::move(released.back());
+        released.pop_back();
+        if (slave->ref_count() == 1)
+            slave->release_slaves(released);
+    }
+}
+
+void DataObject::check_may_join(const Session *session) const
+{
+    ZQ_ASSERT(session && (!session_ || session_ == session));
+}
+
+void DataObject::set_session(Session *session)
+{
+    check_may_join(session);
+    session_ = session;
+}
+
+void DataObject::forget_session()
+{
+    ZQ_ASSERT(session_);
+    if (is_registered())
+        session_->registry_->remove(*this);
+    else
+        session_ = nullptr;
+}
+
+void DataObject::set_status(Status status)
+{
+    status_ = status;
+    if (is_registered())
+        session_->registry_->status_changed(*this);
+}
+
+void DataObject::touch()
+{
+    if (status_ == Sync)
+        set_status(Dirty);
+}
+
+DataObject::iterator DataObject::begin()
+{
+    lazy_load();
+    return values_.begin();
+}
+
+void DataObject::load()
+{
+    ZQ_ASSERT_AS(session_, "session_ != NULL");
+    ResultRow *row = session_->read_row(*this);
+    if (!row) {
+        const String filter = table_.pk_indices().empty() ? "" : KeyFilter(key()).get_sql();
+        throw ObjectNotFoundByKey(table_.name() + "(" + filter + ")");
+    }
+    fill_from_row(*row);
+}
+
+unsigned DataObject::fill_from_row(ResultRow &row, unsigned pos)
+{
+    ZQ_ASSERT(pos + values_.size() <= row.size());
+    const auto cells = row.begin() + pos;
+    for (std::size_t i = 0; i < values_.size(); ++i)
+        cells[i].second.fix_type(table_.column(i).type());
+
+    bool same_key = true;
+    for (std::size_t i : table_.pk_indices())
+        same_key = same_key && same_value(values_[i], cells[i].second);
+    for (std::size_t i = 0; i < values_.size(); ++i)
+        values_[i].swap(cells[i].second);
+    if (!same_key)
+        update_key();
+    fkeys_as_stored_ = true;
+    set_status(Sync);
+
+    const unsigned next = pos + size();
+    if (!slave_relations_.empty())
+        unlink_where_row_differs();
+    return next;
+}
+
+void DataObject::set(int index, Value value)
+{
+    if (prepare_write(index, value))
+        exchange(index, value);
+    if (!slave_relations_.empty())
+        unlink_where_column_differs(index);
+}
+
+/// Converts `value` for the column and checks that it may be written. False if it need not be.
+bool DataObject::prepare_write(int index, Value &value)
+{
+    const Column &column = column_at(index);
+    lazy_load(&column);
+    value.fix_type(column.type());
+    const Value &stored = values_[index];
+    if (same_value(stored, value))
+        return false;
+    if (column.is_pk() ? session_ && !stored.is_null() : column.is_ro())
+        throw ReadOnlyColumn(table_.name(), column.name());
+    if (value.get_type() == Value::STRING && column.size() != 0 &&
+        value.read_as_string().size() > column.size())
+        throw StringTooLong(table_.name(), column.name(), static_cast<int>(column.size()),
+                            value.read_as_string());
+    if (column.is_pk() && is_registered())
+        check_key_is_free(index, value);
+    return true;
+}
+
+void DataObject::check_key_is_free(int index, const Value &value) const
+{
+    KeyValues key = key_values(table_, values_);
+    std::replace(key.begin(), key.end(), &values_[index], &value);
+    if (!is_assigned(key))
+        return;
+    if (const DataObject *other = session_->registry_->identity_map().find(table_, key))
+        throw DataObjectAlreadyInSession(other->key());
+}
+
+/// Stores `value` unchecked, and leaves the old value in it.
+void DataObject::exchange(int index, Value &value)
+{
+    const Column &column = table_.column(index);
+    values_[index].swap(value);
+    if (column.has_fk())
+        fkeys_as_stored_ = false;
+    if (column.is_pk())
+        update_key();
+    else
+        touch();
+}
+
+void DataObject::update_key()
+{
+    if (key_cache_)
+        key_cache_->fill(*this);
+    if (is_registered())
+        session_->registry_->key_changed(*this);
+}
+
+const DataObject::KeyCache &DataObject::key_cache() const
+{
+    if (!key_cache_) {
+        auto cache = std::make_unique<KeyCache>();
+        cache->fill(*this);
+        key_cache_ = std::move(cache);
+    }
+    return *key_cache_;
+}
+
+const Key &DataObject::key() const
+{
+    return key_cache().key;
+}
+
+const String &DataObject::key_str() const
+{
+    return key_cache().text;
+}
+
+bool DataObject::assigned_key() const
+{
+    const auto &indices = table_.pk_indices();
+    return !indices.empty() && std::none_of(indices.begin(), indices.end(),
+                                            [this](std::size_t i) { return values_[i].is_null(); });
+}
+
+void DataObject::dump_tree(std::ostream &out, int level) const
+{
+    out << String(4 * std::max(level, 0), ' ') << table_.name() << '(';
+    for (std::size_t i = 0; i < values_.size(); ++i)
+        out << (i ? ", " : "") << table_.column(i).name() << ':'
+            << (values_[i].is_null() ? "NULL" : values_[i].as_string());
+    out << ")\n";
+    for (const auto &[relation, slaves] : master_relations_)
+        slaves->dump_tree(out, level + 1);
+}
+
+} // namespace Zq

@@ -1,0 +1,149 @@
+// Depths and cycles in the graph of linked objects.
+//
+// Raising all that lies below an object at every link would make a chain that is built from the
+// bottom up quadratic. So the objects below are only marked as outdated, and a depth is worked out
+// when it is asked for. Whatever lies below an outdated object is outdated too.
+//
+// Nothing here recurses, since a chain may be as long as a table.
+
+#include <orm/relation_object.h>
+
+#include <unordered_set>
+
+namespace Zq {
+
+namespace {
+
+enum class Direction { Up, Down };
+enum class Search { Found, NotThere, GaveUp };
+
+/// Looks for `target` above or below `start`, following at most `budget` links.
+Search search(const DataObject &start, Direction direction, const DataObject &target,
+              std::size_t budget)
+{
+    std::vector<const DataObject *> open{&start};
+    std::unordered_set<const DataObject *> seen;
+    const auto reach = [&](const DataObject *obj) {
+        --budget;
+        if (seen.insert(obj).second)
+            open.push_back(obj);
+    };
+    while (!open.empty()) {
+        const DataObject &obj = *open.back();
+        open.pop_back();
+        if (&obj == &target)
+            return Search::Found;
+        if (direction == Direction::Up) {
+            if (obj.slave_relations().size() > budget)
+                return Search::GaveUp;
+            for (const DataObject::SlaveLink &link : obj.slave_relations())
+                reach(link.second->master_object());
+            continue;
+        }
+        for (const auto &[relation, slaves] : obj.master_relations()) {
+            if (slaves->size() > budget)
+                return Search::GaveUp;
+            for (auto *slave = slaves->first_slave(); slave; slave = slaves->next_slave(*slave))
+                reach(slave);
+        }
+    }
+    return Search::NotThere;
+}
+
+} // namespace
+
+/// Searches from both ends by turns, and so costs no more than the smaller side does.
+bool DataObject::is_above(const DataObject &other) const
+{
+    if (master_relations_.empty() || other.slave_relations_.empty())
+        return false;
+    for (std::size_t budget = 8;; budget *= 2) {
+        Search result = search(other, Direction::Up, *this, budget);
+        if (result == Search::GaveUp)
+            result = search(*this, Direction::Down, other, budget);
+        if (result != Search::GaveUp)
+            return result == Search::Found;
+    }
+}
+
+int DataObject::depth() const
+{
+    if (depth_outdated_)
+        settle_depth(Masters::All);
+    return depth_;
+}
+
+void DataObject::calc_depth(int depth, DataObject *origin)
+{
+    if (this->depth() >= depth)
+        return;
+    if (origin && origin != this && is_above(*origin))
+        throw CycleDetected();
+    depth_ = depth;
+    outdate_depths_below();
+}
+
+void RelationObject::calc_depth(int depth, DataObject *origin)
+{
+    if (contains(origin))
+        throw CycleDetected();
+    for (DataObject *slave = first_slave(); slave; slave = next_slave(*slave))
+        slave->calc_depth(depth, origin);
+}
+
+void DataObject::place_below(const DataObject &master)
+{
+    if (depth_outdated_)
+        return;
+    if (master.depth_outdated_)
+        depth_outdated_ = true;
+    else if (depth_ <= master.depth_)
+        depth_ = master.depth_ + 1;
+    else
+        return;
+    outdate_depths_below();
+}
+
+void DataObject::outdate_depths_below()
+{
+    std::vector<const DataObject *> open;
+    for (const DataObject *obj = this;; open.pop_back()) {
+        for (const auto &[relation, slaves] : obj->master_relations_)
+            for (auto *slave = slaves->first_slave(); slave; slave = slaves->next_slave(*slave))
+                if (!std::exchange(slave->depth_outdated_, true))
+                    open.push_back(slave);
+        if (open.empty())
+            return;
+        obj = open.back();
+    }
+}
+
+/// Raises the depth above those of the `counted` masters, settling theirs first.
+void DataObject::settle_depth(Masters counted) const
+{
+    std::vector<const DataObject *> waiting;
+    for (const DataObject *obj = this;;) {
+        const DataObject *outdated_master = nullptr;
+        for (const SlaveLink &link : obj->slave_relations_) {
+            const DataObject &master = *link.second->master_object();
+            if (counted == Masters::Unsaved &&
+                !(master.status_ == New && master.is_registered() && master.session_ == session_))
+                continue;
+            if (master.depth_outdated_)
+                outdated_master = &master;
+            else
+                obj->depth_ = std::max(obj->depth_, master.depth_ + 1);
+        }
+        if (outdated_master) {
+            waiting.push_back(std::exchange(obj, outdated_master));
+            continue;
+        }
+        obj->depth_outdated_ = false;
+        if (waiting.empty())
+            return;
+        obj = waiting.back();
+        waiting.pop_back();
+    }
+}
+
+} // namespace Zq

@@ -1,0 +1,286 @@
+// How a DataObject is linked to its masters, and finds them and its slaves.
+
+#include <orm/data_object.h>
+
+#include "data_object/change_log.h"
+#include "data_object/key_values.h"
+
+#include <orm/session.h>
+
+namespace Zq {
+
+namespace {
+
+enum Side { MASTER = 0, SLAVE = 1 };
+
+bool has_property(const Relation &relation, int side, const String &name)
+{
+    static const String PROPERTY = "property";
+    const Relation::AttrMap &attributes = relation.attr_map(side);
+    const auto property = attributes.find(PROPERTY);
+    return name.empty() || (property != attributes.end() && property->second == name);
+}
+
+/// The first relation that has the class of `table` on `side` and suits `accept`, or null.
+template <class Accept>
+const Relation *find_relation(const Table &table, Side side, Accept accept)
+{
+    const Schema &schema = table.schema();
+    const String &class_name = table.class_name();
+    for (auto filed = schema.rels_lower_bound(class_name),
+              end = schema.rels_upper_bound(class_name);
+         filed != end; ++filed) {
+        const Relation &relation = *filed->second;
+        if (relation.side(side) == class_name && accept(relation))
+            return &relation;
+    }
+    return nullptr;
+}
+
+const Relation *find_by_property(const Table &table, Side side, const String &name)
+{
+    return find_relation(table, side,
+                         [&](const Relation &r) { return has_property(r, side, name); });
+}
+
+const Relation &found(const Relation *r)
+{
+    ZQ_ASSERT_AS(r, "r != NULL");
+    return *r;
+}
+
+bool stands_on(Side side, const Relation &relation, const DataObject &obj)
+{
+    const Table *table = relation.get_table(side);
+    return !table || (same_table(*table, obj.table()) && table->size() == obj.size());
+}
+
+/// The value that the link asks for in the slave's column `index`; null if it has no say there.
+const Value *value_wanted(const DataObject::SlaveLink &link, std::size_t index)
+{
+    const DataObject &master = *link.second->master_object();
+    const Value *wanted = nullptr;
+    for_each_key_pair(*link.first, master.table(), [&](int fk, int pk) {
+        if (static_cast<std::size_t>(fk) == index)
+            wanted = &master.raw_values()[pk];
+    });
+    return wanted;
+}
+
+bool leads_to_new_master(const DataObject::SlaveLink &link)
+{
+    return link.second->master_object()->status() == DataObject::New;
+}
+
+} // namespace
+
+void DataObject::link(DataObject *master, Ptr slave, const Relation &relation)
+{
+    ZQ_ASSERT(master && slave);
+    ZQ_ASSERT(stands_on(MASTER, relation, *master) && stands_on(SLAVE, relation, *slave));
+    slave->lazy_load();
+    DataObject *const old_master = slave->linked_master(relation);
+    if (old_master != master && (slave == master || slave->is_above(*master)))
+        throw CycleDetected();
+
+    const bool key_is_known = master->assigned_key();
+    if (key_is_known) {
+        ChangeLog changes;
+        changes.copy_key(*master, *slave, relation);
+        changes.keep();
+    } else if (master->status_ == New || !slave->refers_to(*master, relation)) {
+        slave->touch();
+    }
+
+    if (old_master != master) {
+        if (old_master)
+            slave->slave_relations_.at(&relation).second->remove_slave(*slave);
+        master->get_slaves(relation)->add_slave(slave);
+    }
+    slave->place_below(*master);
+    if (key_is_known && slave->slave_relations_.size() > 1)
+        slave->unlink_rivals_of(relation);
+}
+
+void DataObject::link(DataObject *master, Ptr slave, const String &relation_name, int side)
+{
+    ZQ_ASSERT(master && slave);
+    const Relation &relation = found(find_relation(master->table_, MASTER, [&](const Relation &r) {
+        return r.side(SLAVE) == slave->table_.class_name() && has_property(r, side, relation_name);
+    }));
+    link(master, std::move(slave), relation);
+}
+
+void DataObject::link_master_to_slave(Ptr master, Ptr slave, const String &property)
+{
+    link(master.get(), std::move(slave), property, MASTER);
+}
+
+void DataObject::link_slave_to_master(Ptr slave, Ptr master, const String &property)
+{
+    link(master.get(), std::move(slave), property, SLAVE);
+}
+
+DataObject::Ptr DataObject::get_master(Ptr obj, const String &relation_name)
+{
+    ZQ_ASSERT(shptr_get(obj));
+    if (!obj->session_) {
+        const Relation *relation = obj->slave_relations_.empty()
+                                       ? nullptr
+                                       : find_by_property(obj->table_, SLAVE, relation_name);
+        DataObject *linked = relation ? obj->linked_master(*relation) : nullptr;
+        ZQ_ASSERT_AS(linked, "obj->session_");
+        return linked;
+    }
+
+    const Relation &relation = found(find_by_property(obj->table_, SLAVE, relation_name));
+    obj->lazy_load();
+    // A master that has left the session can no longer be loaded; another object stands for it.
+    DataObject *linked = obj->linked_master(relation);
+    if (linked && (linked->session_ == obj->session_ || linked->status_ == New))
+        return linked;
+
+    Ptr master = obj->session_->get_lazy(obj->fk_value_for(relation));
+    if (!obj->is_deleted())
+        link(master.get(), std::move(obj), relation);
+    return master;
+}
+
+bool DataObject::has_master(Ptr obj, const String &relation_name)
+{
+    return get_master(std::move(obj), relation_name)->is_real_master();
+}
+
+RelationObject *DataObject::get_slaves(const Relation &relation)
+{
+    const auto known = master_relations_.find(&relation);
+    if (known != master_relations_.end())
+        return known->second.get();
+    ZQ_ASSERT(stands_on(MASTER, relation, *this));
+    return master_relations_.insert({&relation, RelationObject::create_new(relation, this)})
+        .second.get();
+}
+
+RelationObject *DataObject::get_slaves(const String &relation_name)
+{
+    return get_slaves(found(find_by_property(table_, MASTER, relation_name)));
+}
+
+void DataObject::populate_all_master_relations()
+{
+    const Schema &schema = table_.schema();
+    const String &class_name = table_.class_name();
+    for (auto filed = schema.rels_lower_bound(class_name),
+              end = schema.rels_upper_bound(class_name);
+         filed != end; ++filed) {
+        const Relation &relation = *filed->second;
+        const Table *master = relation.get_table(MASTER);
+        if (master && same_table(*master, table_) && has_whole_fk(relation))
+            get_slaves(relation);
+    }
+}
+
+Key DataObject::fk_value_for(const Relation &relation)
+{
+    const Table &master = relation.table(MASTER);
+    Key key{master.name(), {}};
+    for_each_key_pair(relation, master, [&](int fk, int pk) {
+        key.second.emplace_back(master.column(pk).name(), get(fk));
+    });
+    return key;
+}
+
+void DataObject::refresh_slaves_fkeys()
+{
+    ChangeLog changes;
+    changes.copy_key_to_slaves(*this);
+    changes.keep();
+}
+
+void DataObject::refresh_master_fkeys()
+{
+    const Ptr alive(this);
+    ChangeLog changes;
+    changes.copy_keys_from_masters(*this);
+    changes.keep();
+}
+
+void DataObject::set_free_from(RelationObject *ro)
+{
+    ZQ_ASSERT(ro && stands_on(SLAVE, ro->relation_info(), *this));
+    const Ptr alive(this);
+    for (std::size_t index : ro->relation_info().fk_indices())
+        set(static_cast<int>(index), Value());
+}
+
+DataObject *DataObject::linked_master(const Relation &relation) const
+{
+    const auto link = slave_relations_.find(&relation);
+    return link == slave_relations_.end() ? nullptr : link->second->master_object();
+}
+
+bool DataObject::refers_to(const DataObject &master, const Relation &relation) const
+{
+    bool same = true;
+    for_each_key_pair(relation, master.table_, [&](int fk, int pk) {
+        same = same && same_value(values_[fk], master.values_[pk]);
+    });
+    return same;
+}
+
+/// May destroy this object, if a master was its only owner.
+template <class Condition>
+void DataObject::unlink_if(Condition condition)
+{
+    const Ptr alive(this);
+    for (std::size_t i = slave_relations_.size(); i-- > 0;) {
+        const SlaveLink &link = slave_relations_.begin()[i];
+        if (condition(link))
+            link.second->remove_slave(*this);
+    }
+}
+
+void DataObject::exclude_from_slave_relations()
+{
+    unlink_if([](const SlaveLink &) { return true; });
+}
+
+/// The program has written the column, and a link that stayed would overrule it at the flush.
+void DataObject::unlink_where_column_differs(std::size_t index)
+{
+    unlink_if([&](const SlaveLink &link) {
+        const Value *wanted = value_wanted(link, index);
+        // The null in the key of a New master is a value still to come.
+        return wanted && (!same_value(*wanted, values_[index]) ||
+                          (wanted->is_null() && leads_to_new_master(link)));
+    });
+}
+
+/// The row has been read anew. It cannot know of a master that is still to be inserted.
+void DataObject::unlink_where_row_differs()
+{
+    unlink_if([&](const SlaveLink &link) {
+        return !leads_to_new_master(link) && !refers_to(*link.second->master_object(), *link.first);
+    });
+}
+
+/// A link has written its foreign key, whose columns other relations may share.
+void DataObject::unlink_rivals_of(const Relation &relation)
+{
+    for (std::size_t index : relation.fk_indices())
+        unlink_if([&](const SlaveLink &link) {
+            const Value *wanted = link.first == &relation ? nullptr : value_wanted(link, index);
+            return wanted && !same_value(*wanted, values_[index]) &&
+                   !(wanted->is_null() && leads_to_new_master(link));
+        });
+}
+
+/// Gives up the relation objects, and appends their slaves to `released`.
+void DataObject::release_slaves(ObjectList &released)
+{
+    for (const auto &[relation, slaves] : master_relations_)
+        slaves->dissolve(released);
+    master_relations_.clear();
+}
+
+} // namespace Zq

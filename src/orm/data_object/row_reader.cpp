@@ -1,0 +1,58 @@
+#include "data_object/row_reader.h"
+
+#include <orm/filters.h>
+#include <orm/select_expr.h>
+
+namespace Zq {
+
+ExpressionList all_columns(const Table &table)
+{
+    ExpressionList columns;
+    for (const Column &column : table)
+        columns << ColumnExpr(table.name(), column.name());
+    return columns;
+}
+
+ResultRow *RowReader::read(EngineBase &engine, const DataObject &obj)
+{
+    if (obj.table().pk_indices().empty())
+        return nullptr;
+    Query &query = query_for(engine, obj);
+    const auto cursor = engine.get_conn()->new_cursor();
+    cursor->prepare(query.sql);
+    cursor->exec(query.params);
+    if (!cursor->fetch_into(query.row))
+        return nullptr;
+    bool unique = true;
+    for (ResultRow surplus; cursor->fetch_into(surplus);)
+        unique = false;
+    return unique ? &query.row : nullptr;
+}
+
+RowReader::Query &RowReader::query_for(EngineBase &engine, const DataObject &obj)
+{
+    // A null is matched by other SQL than a value is, and takes no parameter.
+    Query &query = obj.assigned_key() ? queries_[&obj.table()] : null_key_query_;
+    if (&query == &null_key_query_ || query.sql.empty()) {
+        render(query, engine, obj);
+    } else {
+        auto param = query.params.begin();
+        for (std::size_t index : obj.table().pk_indices())
+            *param++ = obj.raw_values()[index];
+    }
+    return query;
+}
+
+void RowReader::render(Query &query, EngineBase &engine, const DataObject &obj)
+{
+    const Table &table = obj.table();
+    Key key;
+    table.mk_key(obj.raw_values(), key);
+    SelectExpr select(all_columns(table));
+    select.from_(Expression(table.name())).where_(KeyFilter(key));
+    SqlGeneratorContext context;
+    query.sql = select.generate_sql(engine.sql_options(), &context);
+    query.params = std::move(context.params);
+}
+
+} // namespace Zq

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <orm/data_object.h>
+#include <orm/engine_base.h>
+
+#include <unordered_map>
+
+namespace Zq {
+
+/// Selects single rows by key on one engine, rendering the statement only once for each table.
+class RowReader {
+public:
+    /// The row with the key of `obj`, valid until the next call. Null unless there is exactly one.
+    ResultRow *read(EngineBase &engine, const DataObject &obj);
+
+private:
+    struct Query {
+        String sql;
+        Values params;
+        ResultRow row;
+    };
+
+    static void render(Query &query, EngineBase &engine, const DataObject &obj);
+    Query &query_for(EngineBase &engine, const DataObject &obj);
+
+    std::unordered_map<const Table *, Query> queries_;
+    Query null_key_query_;
+};
+
+/// Every column of the table, qualified by its name.
+ExpressionList all_columns(const Table &table);
+
+} // namespace Zq

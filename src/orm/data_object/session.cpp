@@ -1,0 +1,252 @@
+#include <orm/session.h>
+
+#include "data_object/flush.h"
+#include "data_object/object_registry.h"
+#include "data_object/row_reader.h"
+
+namespace Zq {
+
+namespace {
+
+/// The values of `key` if it has the names, the order and the types of the table's own; else none.
+KeyValues values_if_canonical(const Table &table, const Key &key)
+{
+    const auto &indices = table.pk_indices();
+    if (key.second.size() != indices.size())
+        return {};
+    KeyValues values;
+    for (const auto &[name, value] : key.second) {
+        const Column &column = table.column(indices[values.size()]);
+        if (name != column.name() || !(value.is_null() || value.get_type() == column.type()))
+            return {};
+        values.push_back(&value);
+    }
+    return values;
+}
+
+} // namespace
+
+Session::Session(const Schema &schema, EngineSource *engine)
+    : registry_(std::make_unique<ObjectRegistry>(*this)), reader_(std::make_unique<RowReader>()),
+      schema_(schema)
+{
+    clone_engine(engine);
+}
+
+Session::Session(const Schema &schema, std::unique_ptr<SqlConnection> conn) : Session(schema)
+{
+    own_engine_ = std::make_unique<Engine>(Engine::READ_WRITE, std::move(conn));
+    clone_engine(own_engine_.get());
+}
+
+Session::Session(const Schema &schema, const String &url)
+    : Session(schema, std::make_unique<SqlConnection>(url))
+{}
+
+Session::Session(const Schema &schema, const String &driver_name, const String &dialect_name,
+                 void *raw_connection)
+    : Session(schema, std::make_unique<SqlConnection>(driver_name, dialect_name, raw_connection))
+{}
+
+Session::~Session()
+{
+    try {
+        clear();
+    } catch (...) {
+        // The connection has logged the failure and marked itself bad; it commits nothing.
+    }
+}
+
+void Session::clone_engine(EngineSource *engine)
+{
+    if (!engine)
+        return;
+    engine_ = engine->clone();
+    if (ILogger *logger = engine_->logger())
+        logger_ = logger->new_logger("orm");
+}
+
+EngineCloned &Session::require_engine() const
+{
+    if (!engine_)
+        throw ORMError("Session has no engine");
+    return *engine_;
+}
+
+void Session::set_logger(ILogger::Ptr logger)
+{
+    EngineCloned &engine = require_engine();
+    ILogger::Ptr child = logger ? logger->new_logger("orm") : nullptr;
+    engine.set_echo(logger != nullptr);
+    engine.set_logger(logger.get());
+    logger_ = std::move(child);
+    parent_logger_ = std::move(logger);
+}
+
+void Session::debug(const String &message)
+{
+    if (logger_)
+        logger_->debug(message);
+}
+
+void Session::create_schema(bool ignore_errors)
+{
+    require_engine().create_schema(schema_, ignore_errors);
+}
+
+void Session::drop_schema(bool ignore_errors)
+{
+    require_engine().drop_schema(schema_, ignore_errors);
+}
+
+void Session::save(DataObject::Ptr obj)
+{
+    ZQ_ASSERT(obj);
+    obj->check_may_join(this);
+    const bool keyed = obj->assigned_key();
+    if (keyed && registry_->identity_map().find_like(*obj))
+        throw DataObjectAlreadyInSession(obj->key());
+    registry_->add(*obj);
+    if (keyed)
+        registry_->key_changed(*obj);
+}
+
+DataObject::Ptr Session::save_or_update(DataObject::Ptr obj)
+{
+    ZQ_ASSERT(obj);
+    obj->check_may_join(this);
+    DataObject::Ptr existing =
+        obj->assigned_key() ? registry_->identity_map().find_like(*obj) : nullptr;
+    if (!existing) {
+        save(obj);
+        return obj;
+    }
+    if (existing == obj)
+        return obj;
+
+    ZQ_ASSERT(existing->size() == obj->size());
+    for (std::size_t i = 0; i < obj->size(); ++i) {
+        if (existing->table().column(i).is_pk())
+            continue;
+        existing->values_[i] = obj->values_[i];
+        if (obj->status() != DataObject::Ghost)
+            existing->unlink_where_column_differs(i);
+    }
+    existing->fkeys_as_stored_ = false;
+    existing->set_status(obj->status());
+    return existing;
+}
+
+void Session::detach(DataObject::Ptr obj)
+{
+    ZQ_ASSERT(obj);
+    if (obj->session() == this)
+        obj->forget_session();
+}
+
+DataObject::Ptr Session::get_lazy(const Key &key)
+{
+    const Table &table = schema_.table(key.first);
+    IdentityMap &identity_map = registry_->identity_map();
+    const KeyValues canonical = values_if_canonical(table, key);
+    if (DataObject *known = canonical.empty() ? nullptr : identity_map.find(table, canonical))
+        return known;
+
+    DataObject::Ptr ghost = DataObject::create_new(table, DataObject::Ghost);
+    for (const auto &[name, value] : key.second)
+        ghost->set(name, value);
+    // Only now does any other key have the types and the order by which its row is known.
+    if (DataObject *known = canonical.empty() ? identity_map.find_like(*ghost) : nullptr)
+        return known;
+    registry_->add(*ghost);
+    if (!table.pk_indices().empty())
+        identity_map.insert(*ghost);
+    return ghost;
+}
+
+/// The session's object for the cells of `row` from `pos` on, which it may take away.
+DataObject &Session::object_for_row(const Table &table, ResultRow &row, unsigned pos,
+                                    Refresh refresh)
+{
+    ZQ_ASSERT(pos + table.size() <= row.size());
+    KeyValues key;
+    for (std::size_t index : table.pk_indices()) {
+        Value &cell = row[pos + index].second;
+        cell.fix_type(table.column(index).type());
+        key.push_back(&cell);
+    }
+    const bool keyed = is_assigned(key);
+    if (DataObject *known = keyed ? registry_->identity_map().find(table, key) : nullptr) {
+        const DataObject::Status status = known->status();
+        const bool unchanged = status == DataObject::Sync || status == DataObject::Deleted;
+        if (status == DataObject::Ghost || (refresh == Refresh::Unchanged && unchanged))
+            known->fill_from_row(row, pos);
+        return *known;
+    }
+
+    const DataObject::Ptr obj = DataObject::create_new(table, DataObject::Sync);
+    obj->fill_from_row(row, pos);
+    registry_->add(*obj);
+    if (keyed)
+        registry_->identity_map().insert(*obj);
+    return *obj;
+}
+
+ResultRow *Session::read_row(const DataObject &obj)
+{
+    return reader_->read(require_engine(), obj);
+}
+
+DataObjectResultSet Session::load_collection(const Expression &from, const Expression &where,
+                                             const Expression &order_by, bool for_update)
+{
+    std::vector<String> table_names;
+    find_all_tables(from, table_names);
+    return load_collection(table_names, make_select(schema_, from, where, order_by, for_update));
+}
+
+DataObjectResultSet Session::load_collection(const std::vector<String> &table_names,
+                                             const SelectExpr &select)
+{
+    return DataObjectResultSet(require_engine().select_iter(select), *this, table_names);
+}
+
+void Session::load_collection(ObjectList &out, const Expression &from, const Expression &where,
+                              const Expression &order_by, bool for_update)
+{
+    DataObjectResultSet rows = load_collection(from, where, order_by, for_update);
+    for (ObjectList row; rows.fetch(row); row.clear())
+        out.push_back(std::move(row.at(0)));
+}
+
+void Session::flush()
+{
+    debug("flush started");
+    try {
+        Flush(*this).run();
+    } catch (...) {
+        debug("flush finished with an ERROR");
+        throw;
+    }
+    debug("flush finished OK");
+}
+
+void Session::commit()
+{
+    flush();
+    require_engine().commit();
+}
+
+void Session::rollback()
+{
+    require_engine().rollback();
+}
+
+void Session::clear()
+{
+    registry_->clear();
+    if (engine_)
+        engine_->rollback();
+}
+
+} // namespace Zq
