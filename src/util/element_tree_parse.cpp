@@ -1,0 +1,118 @@
+#include <util/element_tree.h>
+
+#include <libxml/parser.h>
+
+#include <istream>
+#include <limits>
+#include <mutex>
+#include <new>
+
+namespace Zq::ElementTree {
+
+namespace {
+
+struct FreeXml {
+    void operator()(xmlParserCtxt *parser) const noexcept { xmlFreeParserCtxt(parser); }
+    void operator()(xmlDoc *document) const noexcept { xmlFreeDoc(document); }
+    void operator()(xmlChar *text) const noexcept { xmlFree(text); }
+};
+
+template <class T>
+using Owned = std::unique_ptr<T, FreeXml>;
+
+/// Mutes libxml2 on this thread for its own lifetime. The parser's options are not enough: errors
+/// of encoding go straight to the thread's handlers.
+class Silence : NonCopyable {
+public:
+    Silence()
+    {
+        xmlSetGenericErrorFunc(nullptr, ignore_message);
+        xmlSetStructuredErrorFunc(nullptr, [](void *, auto) {});
+    }
+
+    ~Silence()
+    {
+        xmlSetGenericErrorFunc(generic_context_, generic_);
+        xmlSetStructuredErrorFunc(structured_context_, structured_);
+    }
+
+private:
+    static void ignore_message(void *, const char *, ...) {}
+
+    xmlGenericErrorFunc generic_ = xmlGenericError;
+    void *generic_context_ = xmlGenericErrorContext;
+    xmlStructuredErrorFunc structured_ = xmlStructuredError;
+    void *structured_context_ = xmlStructuredErrorContext;
+};
+
+/// Null if the text is not well-formed.
+Owned<xmlDoc> read_document(const String &xml)
+{
+    if (xml.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+        return nullptr;
+    const Owned<xmlParserCtxt> parser(xmlNewParserCtxt());
+    if (!parser)
+        throw std::bad_alloc();
+    // A new parser inherits the program's defaults, which may ask for external entities.
+    parser->options = 0;
+    Owned<xmlDoc> document(xmlCtxtReadMemory(parser.get(), xml.data(), static_cast<int>(xml.size()),
+                                             nullptr, nullptr, XML_PARSE_NONET));
+    // A parser that ran into a limit of memory may hand over the part that it has read.
+    return parser->errNo == XML_ERR_NO_MEMORY ? nullptr : std::move(document);
+}
+
+const char *chars(const xmlChar *text)
+{
+    return text ? reinterpret_cast<const char *>(text) : "";
+}
+
+void append_text(Element &element, std::string_view text)
+{
+    if (text.empty())
+        return;
+    element.text_.resize(element.children_.size() + 1);
+    element.text_.back() += text;
+}
+
+/// The recursion is bounded, as libxml2 refuses a document nested more than 256 levels deep.
+ElementPtr convert(const xmlNode &node)
+{
+    ElementPtr element = new_element(chars(node.name));
+    for (const xmlAttr *attribute = node.properties; attribute; attribute = attribute->next) {
+        const Owned<xmlChar> value(xmlNodeListGetString(node.doc, attribute->children, 1));
+        element->attrib_[chars(attribute->name)] = chars(value.get());
+    }
+    for (const xmlNode *child = node.children; child; child = child->next) {
+        if (child->type == XML_ELEMENT_NODE)
+            element->children_.push_back(convert(*child));
+        else if (child->type == XML_TEXT_NODE || child->type == XML_CDATA_SECTION_NODE)
+            append_text(*element, chars(child->content));
+    }
+    return element;
+}
+
+} // namespace
+
+ElementPtr parse(const String &xml)
+{
+    static std::once_flag initialised;
+    std::call_once(initialised, xmlInitParser);
+
+    const Silence silence;
+    const Owned<xmlDoc> document = read_document(xml);
+    const xmlNode *root = document ? xmlDocGetRootElement(document.get()) : nullptr;
+    if (!root)
+        throw ParseError("xmlParseMemory failed");
+    return convert(*root);
+}
+
+ElementPtr parse(std::istream &in)
+{
+    String xml;
+    // Through the buffer, because reading up to the end would set the stream's failbit.
+    for (char chunk[4096]; in.good() && in.peek() != std::istream::traits_type::eof();)
+        xml.append(chunk, in.rdbuf()->sgetn(chunk, sizeof chunk));
+    return parse(xml);
+}
+
+} // namespace Zq::ElementTree

@@ -1,0 +1,120 @@
+#include <util/xml_writer.h>
+
+#include "escape.h"
+
+#include <utility>
+
+namespace Zq::XmlWriter {
+
+namespace {
+
+/// A parser reads a bare carriage return as a line feed.
+const char *content_entity(char c)
+{
+    if (c == '\r')
+        return "&#13;";
+    return c == '"' ? nullptr : markup_entity(c);
+}
+
+/// A parser reads any bare white space in an attribute as a blank.
+const char *attribute_entity(char c)
+{
+    // clang-format off
+    switch (c) {
+    case '\t': return "&#9;";
+    case '\n': return "&#10;";
+    case '\r': return "&#13;";
+    default:   return markup_entity(c);
+    }
+    // clang-format on
+}
+
+} // namespace
+
+Document::Document(String text) : result_(std::move(text)) {}
+
+void Document::flush()
+{
+    if (result_.empty())
+        result_ = std::exchange(output_, String());
+}
+
+const String &Document::get_string()
+{
+    flush();
+    return result_;
+}
+
+void Document::insert(Document &other)
+{
+    write_pending();
+    output_ += other.get_string();
+}
+
+void Document::start_element(const String &name)
+{
+    write_pending();
+    output_ += '<';
+    append_escaped(output_, name, content_entity);
+    tag_open_ = true;
+    ++depth_;
+}
+
+void Document::write_attribute(const String &name, const String &value)
+{
+    output_ += ' ';
+    append_escaped(output_, name, content_entity);
+    output_ += "=\"";
+    append_escaped(output_, value, attribute_entity);
+    output_ += '"';
+}
+
+void Document::write_content(const String &text)
+{
+    append_escaped(pending_, text, content_entity);
+}
+
+void Document::end_element(const String &name)
+{
+    if (tag_open_ && pending_.empty()) {
+        output_ += "/>";
+        tag_open_ = false;
+    } else {
+        write_pending();
+        output_ += "</";
+        append_escaped(output_, name, content_entity);
+        output_ += '>';
+    }
+    if (--depth_ == 0)
+        output_ += '\n';
+}
+
+void Document::write_pending()
+{
+    if (std::exchange(tag_open_, false))
+        output_ += '>';
+    output_ += pending_;
+    pending_.clear();
+}
+
+Element::Element(Document &document, String name) : document_(document), name_(std::move(name))
+{
+    document_.start_element(name_);
+}
+
+Element::~Element()
+{
+    document_.end_element(name_);
+}
+
+void Element::set_content(const String &text)
+{
+    document_.write_content(text);
+}
+
+Attribute::Attribute(Element &element, const String &name, const String &value)
+{
+    element.document_.write_attribute(name, value);
+}
+
+} // namespace Zq::XmlWriter
