@@ -1,0 +1,222 @@
+#include "support/expect_error.h"
+#include "support/scratch_folder.h"
+#include "support/xml_schema.h"
+
+#include <orm/code_gen_error.h>
+
+#include <boost/make_shared.hpp>
+
+namespace Zq {
+namespace {
+
+using testing::HasSubstr;
+using testing::StartsWith;
+
+const String parse_error = "XML config parse error, details: ";
+
+String in_table(const String &columns)
+{
+    return "<table name='T'>" + columns + "</table>";
+}
+
+Column read_column(const String &attrs, const String &children = "")
+{
+    return XmlSchema(in_table("<column name='C' " + attrs + ">" + children + "</column>"))["T"][0];
+}
+
+TEST(ConfigReader, ReadsDefaultsByTheTypeOfTheColumn)
+{
+    const struct {
+        String attrs;
+        int type;
+        Value default_value;
+    } cases[] = {
+        {"type='Integer' default='-7'", Value::INTEGER, LongInt{-7}},
+        {"type='longint'", Value::LONGINT, Value()},
+        {"type='string' default=''", Value::STRING, ""},
+        {"type='decimal' default='1.50'", Value::DECIMAL, Decimal("1.5")},
+        {"type='datetime' default='SysDate'", Value::DATETIME, "sysdate"},
+        {"type='FLOAT' default='0.123456789'", Value::FLOAT, 0.123456789},
+    };
+    for (const auto &[attrs, type, default_value] : cases) {
+        SCOPED_TRACE(attrs);
+        const Column column = read_column(attrs);
+        EXPECT_EQ(column.type(), type);
+        EXPECT_EQ(column.default_value().get_type(), default_value.get_type());
+        EXPECT_EQ(column.default_value(), default_value);
+    }
+}
+
+TEST(ConfigReader, ReadsFlagsAndSizes)
+{
+    EXPECT_EQ(read_column("type='float' null='False'", "<other/>").flags(), Column::NULLABLE);
+    EXPECT_EQ(read_column("type='float' null='false'", "<read-only/>").flags(), Column::RO);
+    EXPECT_EQ(read_column("type='float' null='true'", "<primary-key/>").flags(), Column::PK);
+    EXPECT_EQ(read_column("type='string' size='10'").size(), 10u);
+    EXPECT_EQ(read_column("type='string' size='-1'").size(), 0u);
+    EXPECT_EQ(read_column("type='float' size='-1'").size(), 0u);
+    EXPECT_THROW(read_column("type='string' size='ten'"), ValueBadCast);
+}
+
+TEST(ConfigReader, ReadsTablesAndOnlyOneToManyRelations)
+{
+    MetaDataConfig config(R"(<schema>
+        <table name="A" class="Aa" autoinc="false"><column name="X" type="float"/></table>
+        <relation type="many-to-many"><whatever/></relation>
+        <relation type="one-to-many">
+            <one class="Old" property="old"/><one class="Aa" use-list="false" key="ignored"/>
+        </relation>
+        <table name="B_C"><column name="X" type="float"/></table>
+    </schema>)");
+    Schema schema;
+    config.parse(schema);
+
+    EXPECT_TRUE(schema["A"].autoinc());
+    EXPECT_FALSE(schema["B_C"].autoinc());
+    EXPECT_EQ(schema["B_C"].xml_name(), "b-c");
+    EXPECT_TRUE(config.need_generation("A"));
+    EXPECT_FALSE(config.need_generation("B_C"));
+    ASSERT_EQ(schema.rel_count(), 1u);
+    EXPECT_TRUE((*schema.rel_begin())
+                    ->eq(Relation(Relation::ONE2MANY, "Aa", {{"use-list", "false"}}, "", {})));
+}
+
+TEST(ConfigReader, NamesTheMandatoryAttributeThatIsAbsentOrEmpty)
+{
+    const struct {
+        String xml, element, attribute;
+    } cases[] = {
+        {"<table name='' class='T'/>", "table", "name"},
+        {in_table("<column/>"), "column", "name"},
+        {in_table("<column name='C'/>"), "column", "type"},
+        {in_table("<column name='C' type='float'><foreign-key/></column>"), "foreign-key", "table"},
+        {"<relation/>", "relation", "type"},
+        {"<relation type='one-to-many'><one/></relation>", "one", "class"},
+        {"<relation type='one-to-many'><many class=''/></relation>", "many", "class"},
+    };
+    for (const auto &bad : cases)
+        EXPECT_ERROR(XmlSchema{bad.xml}, MandatoryAttributeAbsent,
+                     "Mandatory attribyte '" + bad.attribute +
+                         "' not found or empty while parsing element '" + bad.element + "'");
+}
+
+TEST(ConfigReader, RefusesWhatItDoesNotUnderstand)
+{
+    const auto with_default = [](const String &type, const String &text) {
+        return in_table("<column name='C' type='" + type + "' default='" + text + "'/>");
+    };
+    const std::pair<String, String> cases[] = {
+        {"<view/>", "Unknown element 'view' found during parse of element 'schema'"},
+        {in_table("<col/>"), "Unknown element 'col' found during parse of element 'table'"},
+        {"<relation type='one-to-many'><few/></relation>",
+         "Unknown element 'few' found during parse of element 'relation'"},
+        {"<relation type='other' cascade=''/>", "Unknown 'cascade' value: "},
+        {with_default("longint", "1.5"), "Wrong default value '1.5' for integer element 'C'"},
+        {with_default("decimal", "x"), "Wrong default value 'x' for decimal element 'C'"},
+        {with_default("float", "1x"), "Wrong default value '1x' for float element 'C'"},
+        {with_default("datetime", "2020-01-01"), "Wrong default value for datetime element 'C'"},
+    };
+    for (const auto &bad : cases)
+        EXPECT_ERROR(XmlSchema{bad.first}, ParseError, parse_error + bad.second);
+
+    Schema schema;
+    EXPECT_ERROR(MetaDataConfig("<tables/>").parse(schema), ParseError,
+                 parse_error + "Unknown element 'tables' found during parse of root element, "
+                               "'schema' expected");
+    for (const char *text : {"not a XML", ""})
+        EXPECT_ERROR(MetaDataConfig{text}, ParseError,
+                     StartsWith(parse_error + "XML tree parse error: "));
+    EXPECT_ERROR(read_column("type='long'"), WrongColumnType,
+                 "Type 'long' is unknown and not supported while parsing field 'C'");
+    EXPECT_ERROR(read_column("type='longint' size='10'"), InvalidCombination,
+                 "Invalid element-attribute combination, details: "
+                 "Size musn't me used for not a String type");
+}
+
+TEST(ConfigReader, ConvertsTheTextOfAnElement)
+{
+    int size = 0;
+    element_int_value(ElementTree::parse("<size>12</size>"), size);
+    EXPECT_EQ(size, 12);
+    EXPECT_ERROR(element_int_value(ElementTree::parse("<size>a</size>"), size), ParseError,
+                 parse_error + "Wrong element value for 'size'");
+}
+
+TEST(ConfigWriter, WritesASchemaBuiltInCode)
+{
+    const auto a = boost::make_shared<Table>("A", "", "A");
+    *a << Column("X", Value::LONGINT, 0, Column::PK)
+       << Column("Y", Value::DATETIME, 0, Column::NULLABLE, "sysdate");
+    const auto c = boost::make_shared<Table>("C", "", "C");
+    *c << Column("X", Value::LONGINT, 0, Column::PK | Column::RO)
+       << Column("AX", Value::LONGINT, 0, 0, Value(), "A", "X");
+    Schema schema;
+    schema << c << a;
+    Relation relation(Relation::ONE2MANY, "A", {{"property", "cs"}}, "C", {{"property", "a"}});
+    schema.add_relation(boost::make_shared<Relation>(relation));
+
+    EXPECT_EQ(MetaDataConfig(schema).save_xml(),
+              R"(<schema><table class="A" name="A" xml-name="a">)"
+              R"(<column name="X" property="x" type="longint"><primary-key/></column>)"
+              R"(<column default="sysdate" name="Y" property="y" type="datetime"/></table>)"
+              R"(<table class="C" name="C" xml-name="c">)"
+              R"(<column name="X" property="x" type="longint"><read-only/><primary-key/></column>)"
+              R"(<column name="AX" null="false" property="ax" type="longint">)"
+              R"(<foreign-key key="X" table="A"/></column></table>)"
+              R"(<relation cascade="restrict" type="one-to-many"><one class="A" property="cs"/>)"
+              R"(<many class="C" property="a"/></relation></schema>)"
+              "\n");
+
+    relation = Relation(Relation::MANY2MANY, "A", {}, "C", {});
+    schema.add_relation(boost::make_shared<Relation>(relation));
+    EXPECT_ERROR(MetaDataConfig{schema}, AssertError,
+                 HasSubstr("rel.type() == Relation::ONE2MANY"));
+}
+
+TEST(ConfigFile, EverythingSurvivesARoundTrip)
+{
+    const String xml =
+        R"(<schema><table autoinc="true" class="N" name="NODE" sequence="S" xml-name="-">)"
+        R"(<column name="id" type="longint" xml-name="i-d"><primary-key/></column>)"
+        R"(<column name="UP" property="up_id" type="longint" xml-name="-">)"
+        R"(<foreign-key key="id" table="NODE"/><index>I_UP</index></column>)"
+        R"(<column default="&lt;'&amp;" name="s" size="9" type="string"/>)"
+        R"(<column default="0.1" name="f" type="float"/>)"
+        R"(<column default="1234567" name="g" type="float"/>)"
+        R"(<column default="0.30000000000000004" name="h" type="float"/></table>)"
+        R"(<relation cascade="set-null" type="one-to-many"><one class="N" use-list="false"/>)"
+        R"(<many class="N" key="UP" order-by="s DESC"/></relation>)"
+        R"(<relation cascade="delete" type="one-to-many"><one class="N"/><many class="N"/>)"
+        "</relation></schema>\n";
+    const ScratchFolder folder;
+    folder.write("in.xml", "<!--" + String(10000, ' ') + "-->" + xml);
+
+    Schema schema;
+    load_schema(folder.path("in.xml"), schema);
+    schema.export_xml(folder.path("out.xml"));
+    EXPECT_EQ(folder.read("out.xml"), xml);
+}
+
+TEST(ConfigFile, IsCheckedOnlyOnRequest)
+{
+    const ScratchFolder folder;
+    folder.write("dangling.xml", R"(<schema><table name="T">
+        <column name="C" type="longint"><foreign-key table="GONE" key="X"/></column>
+    </table></schema>)");
+    Schema schema;
+    EXPECT_NO_THROW(load_schema(folder.path("dangling.xml"), schema, false));
+    EXPECT_THROW(load_schema(folder.path("dangling.xml"), schema, true), IntegrityCheckFailed);
+}
+
+TEST(ConfigFile, ReportsAFailureToReadOrWrite)
+{
+    const ScratchFolder folder;
+    Schema schema;
+    for (const String &path : {folder.path("missing.xml"), folder.path()})
+        EXPECT_ERROR(load_schema(path, schema), XMLConfigError, "Can't read file: " + path);
+    for (const String &path : {folder.path("missing/out.xml"), String("/dev/full")})
+        EXPECT_ERROR(schema.export_xml(path), CodeGenError, "Can't write to file");
+}
+
+} // namespace
+} // namespace Zq
