@@ -15,12 +15,22 @@ public:
     /// A root logger, which must not outlive this log.
     std::unique_ptr<ILogger> logger() { return std::make_unique<Logger>(this); }
 
-    void append(const LogRecord &record) override { records_.push_back(record); }
-    void clear() { records_.clear(); }
+    void append(const LogRecord &record) override
+    {
+        ScopedLock lock(mutex_);
+        records_.push_back(record);
+    }
+
+    void clear()
+    {
+        ScopedLock lock(mutex_);
+        records_.clear();
+    }
 
     /// The messages of one component, such as "orm" or "sql".
     Lines messages(const String &component) const
     {
+        ScopedLock lock(mutex_);
         Lines lines;
         for (const LogRecord &record : records_)
             if (record.get_component() == component)
@@ -39,9 +49,11 @@ public:
         return lines;
     }
 
+    /// The only call that is not safe while another thread logs.
     const std::vector<LogRecord> &records() const { return records_; }
 
 private:
+    mutable Mutex mutex_;
     std::vector<LogRecord> records_;
 };
 

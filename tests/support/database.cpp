@@ -1,0 +1,167 @@
+#include "support/database.h"
+
+#include <util/string_utils.h>
+
+#include <algorithm>
+#include <random>
+#include <stdexcept>
+
+namespace Zq {
+
+namespace {
+
+/// The folder of the servers' sockets; empty outside scripts/with-databases.
+String servers_folder()
+{
+    return StrUtils::xgetenv("ZQORM_TEST_SERVERS");
+}
+
+void skip_test()
+{
+    GTEST_SKIP() << "This database is only at hand under scripts/with-databases.";
+}
+
+/// A skipped test is still constructed, so its fixture gets native SQLite to work on.
+const Database &reachable_or_skipped(const Database &wanted)
+{
+    if (String(wanted.driver) == "SQLITE" || !servers_folder().empty())
+        return wanted;
+    skip_test();
+    return known_databases().front();
+}
+
+String unique_name()
+{
+    std::random_device random;
+    return "test_" + to_string(random()) + '_' + to_string(random());
+}
+
+/// Adds a data source to this process's own ODBC configuration, and returns its name.
+String add_data_source(const String &settings)
+{
+    static const ScratchFolder folder;
+    static const String file = folder.path("odbc.ini");
+    if (StrUtils::xgetenv("ODBCINI") != file)
+        setenv("ODBCINI", file.c_str(), 1);
+    const String name = unique_name();
+    std::ofstream(file, std::ios::app) << '[' << name << "]\n" << settings << '\n';
+    return name;
+}
+
+String postgres_settings()
+{
+    return "Driver=PostgreSQL Unicode\nServername=" + servers_folder() +
+           "/postgres\nDatabase=postgres\nUsername=zqorm\nCommLog=0\nDebug=0\n";
+}
+
+String mariadb_settings()
+{
+    return "Driver=MariaDB Unicode\nSocket=" + servers_folder() +
+           "/mariadb/socket\nUser=zqorm\nCharset=utf8mb4\n";
+}
+
+void administer(const Database &database, const String &sql)
+{
+    const bool postgres = database.server == Database::postgres;
+    SqlConnection conn("ODBC", database.dialect,
+                       add_data_source(postgres ? postgres_settings() : mariadb_settings()));
+    conn.exec_direct(sql);
+    conn.commit();
+}
+
+/// Returns the settings of a data source for the new database. Nothing drops it, since its server
+/// is thrown away. On PostgreSQL it is a schema, which is made much faster.
+String create_database(const Database &database, const String &name, const String &file)
+{
+    switch (database.server) {
+    case Database::postgres:
+        administer(database, "CREATE SCHEMA " + name);
+        return postgres_settings() + "pqopt=application_name=" + name +
+               " options=-csearch_path=" + name + '\n';
+    case Database::mariadb:
+        administer(database, "CREATE DATABASE " + name);
+        return mariadb_settings() + "Database=" + name + '\n' +
+               (String(database.dialect) == "ORACLE" ? "InitStmt=SET sql_mode=ORACLE\n" : "");
+    default:
+        return "Driver=SQLite3\nDatabase=" + file + "\nFKSupport=1\nSyncPragma=OFF\nTimeout=2000\n";
+    }
+}
+
+} // namespace
+
+void PrintTo(const Database &database, std::ostream *out)
+{
+    *out << database.name;
+}
+
+const std::vector<Database> &known_databases()
+{
+    constexpr unsigned of_sqlite = loose_column_types | single_writer;
+    constexpr unsigned of_mariadb = whole_seconds_only | finite_floats_only | ddl_commits;
+    static const std::vector<Database> databases = {
+        {"sqlite", "SQLITE", "SQLITE", Database::sqlite, of_sqlite | fetches_only_text},
+        {"sqlite_odbc", "SQLITE", "ODBC", Database::sqlite,
+         of_sqlite | floats_lose_digits | finite_floats_only | decimal_params_are_text},
+        {"postgres", "POSTGRES", "ODBC", Database::postgres, 0},
+        {"mysql", "MYSQL", "ODBC", Database::mariadb, of_mariadb},
+        {"oracle", "ORACLE", "ODBC", Database::mariadb, of_mariadb},
+    };
+    return databases;
+}
+
+std::vector<Database> databases_named(const std::vector<String> &names)
+{
+    std::vector<Database> chosen;
+    for (const Database &database : known_databases())
+        if (std::count(names.begin(), names.end(), database.name))
+            chosen.push_back(database);
+    if (chosen.size() != names.size())
+        throw std::invalid_argument("Unknown database among " + StrUtils::join_str(", ", names));
+    return chosen;
+}
+
+std::string database_name(const ::testing::TestParamInfo<Database> &info)
+{
+    return info.param.name;
+}
+
+DatabaseTest::DatabaseTest() : database_(reachable_or_skipped(GetParam())), name_(unique_name())
+{
+    const String file = folder_.path("test.db");
+    const bool native = String(database_.driver) == "SQLITE";
+    url_ = StrUtils::str_to_lower(String(database_.dialect) + '+' + database_.driver) + "://" +
+           (native ? file : add_data_source(create_database(database_, name_, file)));
+}
+
+std::unique_ptr<SqlConnection> DatabaseTest::connect() const
+{
+    auto conn = std::make_unique<SqlConnection>(url_);
+    enforce_foreign_keys(*conn);
+    return conn;
+}
+
+void DatabaseTest::enforce_foreign_keys(SqlConnection &conn) const
+{
+    if (conn.get_driver()->get_name() != "SQLITE")
+        return;
+    // Not waiting for the disk only saves time.
+    conn.exec_direct("PRAGMA foreign_keys = ON; PRAGMA synchronous = OFF");
+    conn.commit();
+}
+
+void DatabaseTest::terminate_connections() const
+{
+    administer(database_, "SELECT pg_terminate_backend(pid, 60000) FROM pg_stat_activity "
+                          "WHERE application_name = '" +
+                              name_ + "'");
+}
+
+CommandResult run_in_firebird(const String &script)
+{
+    const ScratchFolder folder;
+    folder.write("script.sql", "CREATE DATABASE '" + folder.path("test.fdb") + "';\n" + script);
+    return folder.run("FIREBIRD_LOCK=$PWD FIREBIRD_TMP=$PWD isql-fb -quiet -bail -user SYSDBA "
+                      "-input script.sql");
+}
+
+} // namespace Zq

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "support/scratch_folder.h"
+
+#include <orm/sql_connection.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <ostream>
+#include <vector>
+
+namespace Zq {
+
+/// Where a server or its ODBC driver falls short of the others, or simply differs.
+enum Quirk : unsigned {
+    /// Every fetched value is a String.
+    fetches_only_text = 1 << 0,
+    /// Columns take any value of any size, and a Decimal is kept as a double: 15 digits are safe.
+    loose_column_types = 1 << 1,
+    /// A DateTime column of the dialect drops the milliseconds.
+    whole_seconds_only = 1 << 2,
+    /// A Float comes back with 15 significant digits.
+    floats_lose_digits = 1 << 3,
+    /// A Float column refuses NaN and the infinities, or does not give them back.
+    finite_floats_only = 1 << 4,
+    /// A Decimal parameter compares as a number only with a column, not with an expression.
+    decimal_params_are_text = 1 << 5,
+    /// DDL commits the open transaction, and cannot be rolled back.
+    ddl_commits = 1 << 6,
+    /// While one connection has uncommitted writes, no other can write.
+    single_writer = 1 << 7,
+};
+
+/// One way of reaching one kind of database.
+struct Database {
+    enum Server { sqlite, postgres, mariadb };
+
+    const char *name;
+    const char *dialect;
+    const char *driver;
+    Server server;
+    unsigned quirks;
+};
+
+void PrintTo(const Database &database, std::ostream *out);
+
+/// "sqlite", "sqlite_odbc", "postgres", "mysql", and "oracle", which is MariaDB in its Oracle mode.
+const std::vector<Database> &known_databases();
+std::vector<Database> databases_named(const std::vector<String> &names);
+
+/// INSTANTIATE_TEST_SUITE_P(Databases, MyTest, all_databases(), database_name);
+inline auto all_databases()
+{
+    return ::testing::ValuesIn(known_databases());
+}
+
+/// INSTANTIATE_TEST_SUITE_P(Databases, MyTest, only_databases({"sqlite"}), database_name);
+inline auto only_databases(const std::vector<String> &names)
+{
+    return ::testing::ValuesIn(databases_named(names));
+}
+
+std::string database_name(const ::testing::TestParamInfo<Database> &info);
+
+/// Gives each test an empty database of its own, which the constructors of derived fixtures may
+/// already use. Outside scripts/with-databases, only the tests on native SQLite run; the others
+/// are skipped.
+class DatabaseTest : public ::testing::TestWithParam<Database> {
+protected:
+    DatabaseTest();
+
+    const Database &database() const { return database_; }
+    bool has_quirk(Quirk quirk) const { return (database_.quirks & quirk) != 0; }
+    SqlDialect *dialect() const { return sql_dialect(database_.dialect); }
+
+    /// Also valid in child processes.
+    const String &url() const { return url_; }
+
+    /// A new connection, on which foreign keys are enforced.
+    std::unique_ptr<SqlConnection> connect() const;
+
+    /// Native SQLite checks foreign keys only when told to; this is for a connection made from
+    /// url(), before its first transaction.
+    void enforce_foreign_keys(SqlConnection &conn) const;
+
+    /// Has PostgreSQL end every connection to this test's database, and waits until they are gone.
+    void terminate_connections() const;
+
+private:
+    const Database &database_;
+    ScratchFolder folder_;
+    String name_;
+    String url_;
+};
+
+/// Runs a script through isql-fb on a new, embedded Firebird database. It stops at the first
+/// error, with an exit code other than 0.
+CommandResult run_in_firebird(const String &script);
+
+} // namespace Zq
+
+using Zq::all_databases;
+using Zq::database_name;
+using Zq::DatabaseTest;
