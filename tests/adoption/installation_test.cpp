@@ -41,13 +41,15 @@ TEST_F(Installation, ServesACMakeProjectAndFollowsItsSchema)
 
 TEST_F(Installation, ServesPkgConfig)
 {
-    const std::string output = run(R"(
+    const std::string variables =
+        "export CXX='" CXX "' PKG_CONFIG_PATH=moved/" LIB_DIR "/pkgconfig";
+    const std::string output = run(variables + R"sh(
         set -e
-        export PKG_CONFIG_PATH="$PWD/moved/)" LIB_DIR R"(/pkgconfig"
         mkdir domain
         "$(pkg-config --variable=zqorm_gen zqorm)" --domain source/schema.xml domain
-        ')" CXX R"(' -std=c++17 -I. source/main.cpp domain/*.cpp $(pkg-config --cflags --libs zqorm)
-        LD_LIBRARY_PATH="$(pkg-config --variable=libdir zqorm)" ./a.out)");
+        "$CXX" -std=c++17 -I. source/main.cpp domain/*.cpp $(pkg-config --cflags --libs zqorm)
+        LD_LIBRARY_PATH=$(pkg-config --variable=libdir zqorm) ./a.out
+    )sh");
     EXPECT_EQ(output, "Emma by Jane Austen\n");
 }
 

@@ -132,4 +132,24 @@ TEST_F(Examples, TheQuickstartFindsWhatItHasStored)
     EXPECT_EQ(second.out, "Emma by Jane Austen\nEmma by Jane Austen\n");
 }
 
+TEST_F(Examples, TheCodeOfTheGuideDoesWhatTheGuideSays)
+{
+    const CommandResult result = run("guide");
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(result.out, "Ada\nno e-mail\n"
+                          "3 orders\n12.5\n30\n99.99\n"
+                          "<order><id>2</id><client><id>1</id><name>Ada</name>"
+                          "<email>ada@example.com</email></client>"
+                          "<total-sum>12.5</total-sum></order>\n"
+                          "large: 30\nlarge: 99.99\n"
+                          "Ada: 12.5\n"
+                          "page 2: 99.99\n"
+                          "highest: 99.99\n"
+                          "stored at the second attempt: Grace\n"
+                          "clients: 2 2\n"
+                          "orders left: 0\n");
+    EXPECT_THAT(result.err, HasSubstr(" sql: prepare: DELETE FROM client "));
+    EXPECT_THAT(folder.read("mariadb.sql"), HasSubstr("CREATE SEQUENCE client_seq;"));
+}
+
 } // namespace
