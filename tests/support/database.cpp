@@ -128,9 +128,14 @@ std::string database_name(const ::testing::TestParamInfo<Database> &info)
 DatabaseTest::DatabaseTest() : database_(reachable_or_skipped(GetParam())), name_(unique_name())
 {
     const String file = folder_.path("test.db");
-    const bool native = String(database_.driver) == "SQLITE";
-    url_ = StrUtils::str_to_lower(String(database_.dialect) + '+' + database_.driver) + "://" +
-           (native ? file : add_data_source(create_database(database_, name_, file)));
+    odbc_settings_ = create_database(database_, name_, file);
+    url_ = String(database_.driver) == "SQLITE" ? "sqlite+sqlite://" + file : url_with_settings("");
+}
+
+String DatabaseTest::url_with_settings(const String &settings) const
+{
+    return StrUtils::str_to_lower(database_.dialect) + "+odbc://" +
+           add_data_source(odbc_settings_ + settings);
 }
 
 std::unique_ptr<SqlConnection> DatabaseTest::connect() const

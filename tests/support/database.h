@@ -76,6 +76,8 @@ protected:
 
     /// Also valid in child processes.
     const String &url() const { return url_; }
+    /// The same database through a data source with further "Name=value" lines for its ODBC driver.
+    String url_with_settings(const String &settings) const;
 
     /// A new connection, on which foreign keys are enforced.
     std::unique_ptr<SqlConnection> connect() const;
@@ -91,6 +93,7 @@ private:
     const Database &database_;
     ScratchFolder folder_;
     String name_;
+    String odbc_settings_;
     String url_;
 };
 
