@@ -141,7 +141,7 @@ TEST_P(GeneratedClasses, StoreASingleSlaveUnderACompositeKey)
 
     Edition edition(session, Key{"T_EDITION", {{"ISBN", "0-14"}, {"PRINTING", 3}}});
     EXPECT_EQ(edition.cover->colour.value(), "red");
-    EXPECT_EQ(edition.cover->Edition->printing.value(), 3);
+    EXPECT_EQ(edition.cover->Edition_->printing.value(), 3);
 }
 
 TEST_P(GeneratedClasses, StoreObjectsOfClassesThatReferToEachOther)

@@ -90,6 +90,9 @@ std::set<String> mentioned_types(const ClassModel &model)
     std::set<String> types{model.name};
     for (const String &declared : model.declared_classes)
         types.insert({declared, declared + "Holder"});
+    for (const Relation *relation : model.relations)
+        if (has_member(model, *relation, SLAVE))
+            types.insert(relation->side(MASTER));
     return types;
 }
 
