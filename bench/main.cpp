@@ -1,0 +1,95 @@
+// Compares zqorm with hand-written sqlite3 code. Fails if the two disagree, never on a time.
+
+#include "workloads.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+
+namespace Bench {
+
+namespace {
+
+struct Comparison {
+    const char *name;
+    Workload *hand_written;
+    Workload *mapped;
+    bool needs_rows;
+};
+
+constexpr Comparison COMPARISONS[] = {
+    {"insert", HandWritten::insert, Mapped::insert, false},
+    {"load", HandWritten::load, Mapped::load, true},
+    {"get", HandWritten::get, Mapped::get, true},
+    {"update", HandWritten::update, Mapped::update, true},
+    {"delete", HandWritten::remove, Mapped::remove, true},
+};
+
+struct Outcome {
+    double time;
+    std::uint64_t read;
+    std::uint64_t left;
+};
+
+Outcome run(Workload *work, Shape shape, bool needs_rows)
+{
+    const Database db;
+    if (needs_rows)
+        HandWritten::insert(db, shape);
+    Outcome outcome{};
+    outcome.time = milliseconds([&] { outcome.read = work(db, shape); });
+    outcome.left = db.checksum();
+    return outcome;
+}
+
+void compare(const Comparison &c, Shape shape, int rounds)
+{
+    std::vector<double> hand_written, mapped;
+    for (int round = 0; round < rounds; ++round) {
+        const Outcome theirs = run(c.hand_written, shape, c.needs_rows);
+        const Outcome ours = run(c.mapped, shape, c.needs_rows);
+        if (ours.read != theirs.read || ours.left != theirs.left)
+            throw std::runtime_error(std::string(c.name) + ": the two sides have different data");
+        hand_written.push_back(theirs.time);
+        mapped.push_back(ours.time);
+    }
+    std::printf("%-12s %10.1f ms %10.1f ms %7.2f\n", c.name, median(hand_written), median(mapped),
+                median(mapped) / median(hand_written));
+}
+
+void report(int orders, int rounds, std::string_view only)
+{
+    const auto wanted = [&](std::string_view name) { return only.empty() || only == name; };
+    std::printf("%d orders, medians of %d rounds\n%-12s %13s %13s %7s\n", orders, rounds, "",
+                "hand-written", "zqorm", "ratio");
+    for (const Comparison &comparison : COMPARISONS)
+        if (wanted(comparison.name))
+            compare(comparison, {orders}, rounds);
+    if (wanted("growth"))
+        report_growth(orders, rounds);
+    if (wanted("memory"))
+        report_memory(orders);
+}
+
+} // namespace
+
+} // namespace Bench
+
+int main(int argc, char **argv)
+{
+    const int orders = argc > 1 ? std::atoi(argv[1]) : 100000;
+    const int rounds = argc > 2 ? std::atoi(argv[2]) : 9;
+    if (argc > 4 || orders < 10 || rounds < 1) {
+        std::fputs("Usage: zqorm_bench [orders [rounds "
+                   "[insert|load|get|update|delete|growth|memory]]]\n",
+                   stderr);
+        return 2;
+    }
+    try {
+        Zq::init_schema();
+        Bench::report(orders, rounds, argc > 3 ? argv[3] : "");
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "zqorm_bench: %s\n", error.what());
+        return 1;
+    }
+}
