@@ -3,7 +3,7 @@
 #include <orm/domain_base.h>
 
 #include <iterator>
-#include <optional>
+#include <memory>
 
 namespace Zq {
 
@@ -86,7 +86,13 @@ public:
         }
 
         /// The reference is valid until the iterator moves or dies; a copy of the T lives on.
-        T &operator*() const { return object_ ? *object_ : object_.emplace(position_.slave()); }
+        T &operator*() const
+        {
+            if (!object_)
+                object_ = std::make_unique<T>(position_.slave());
+            return *object_;
+        }
+
         T *operator->() const { return &**this; }
 
         iterator &operator++()
@@ -108,7 +114,7 @@ public:
 
     private:
         SlavePosition position_;
-        mutable std::optional<T> object_;
+        mutable std::unique_ptr<T> object_;
     };
 
     using ManagedListBase::ManagedListBase;

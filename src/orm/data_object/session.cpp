@@ -8,19 +8,23 @@ namespace Zq {
 
 namespace {
 
-/// The values of `key` if it has the names, the order and the types of the table's own; else none.
-KeyValues values_if_canonical(const Table &table, const Key &key)
+/// Whether `key` has the names, the order and the types of the table's own.
+bool is_canonical(const Key &key, const Table &table)
 {
     const auto &indices = table.pk_indices();
-    if (key.second.size() != indices.size())
-        return {};
+    return std::equal(indices.begin(), indices.end(), key.second.begin(), key.second.end(),
+                      [&](std::size_t index, const auto &part) {
+                          const Column &column = table.column(index);
+                          return part.first == column.name() &&
+                                 (part.second.is_null() || part.second.get_type() == column.type());
+                      });
+}
+
+KeyValues key_values(const Key &key)
+{
     KeyValues values;
-    for (const auto &[name, value] : key.second) {
-        const Column &column = table.column(indices[values.size()]);
-        if (name != column.name() || !(value.is_null() || value.get_type() == column.type()))
-            return {};
+    for (const auto &[name, value] : key.second)
         values.push_back(&value);
-    }
     return values;
 }
 
@@ -148,15 +152,15 @@ DataObject::Ptr Session::get_lazy(const Key &key)
 {
     const Table &table = schema_.table(key.first);
     IdentityMap &identity_map = registry_->identity_map();
-    const KeyValues canonical = values_if_canonical(table, key);
-    if (DataObject *known = canonical.empty() ? nullptr : identity_map.find(table, canonical))
+    const bool canonical = is_canonical(key, table);
+    if (DataObject *known = canonical ? identity_map.find(table, key_values(key)) : nullptr)
         return known;
 
     DataObject::Ptr ghost = DataObject::create_new(table, DataObject::Ghost);
     for (const auto &[name, value] : key.second)
         ghost->set(name, value);
     // Only now does any other key have the types and the order by which its row is known.
-    if (DataObject *known = canonical.empty() ? identity_map.find_like(*ghost) : nullptr)
+    if (DataObject *known = canonical ? nullptr : identity_map.find_like(*ghost))
         return known;
     registry_->add(*ghost);
     if (!table.pk_indices().empty())
