@@ -3,8 +3,10 @@
 #include "sql_driver/odbc/statement.h"
 #include "sql_driver/row_filling_cursor.h"
 
+#include <util/string_utils.h>
 #include <util/thread.h>
 
+#include <algorithm>
 #include <limits>
 
 namespace Zq {
@@ -72,13 +74,23 @@ Value narrowest_integer(LongInt number)
     return fits ? Value(static_cast<int>(number)) : Value(number);
 }
 
+/// Oracle keeps a LongInt in a NUMBER(20), and its 19 digits are one too many for a Decimal.
+Value exact_number(const String &text)
+{
+    const auto digits = std::count_if(text.begin(), text.end(), StrUtils::is_digit);
+    const bool whole = text.find_first_of(".,eE") == String::npos;
+    const Value number(text);
+    return whole && digits > Decimal::MAX_DIGITS ? Value(number.as_longint())
+                                                 : Value(number.as_decimal());
+}
+
 /// Meaningless if the field turns out to be null or unreadable.
 Value read_field(zqodbc::field_reader &field, SQLSMALLINT sql_type)
 {
     switch (sql_type) {
     case SQL_NUMERIC:
     case SQL_DECIMAL:
-        return Value(field.as_string()).as_decimal();
+        return exact_number(field.as_string());
     case SQL_INTEGER:
     case SQL_SMALLINT:
     case SQL_TINYINT:
