@@ -92,8 +92,7 @@ TEST_F(ClassText, EachForeignKeyToAClassIncludesItsHeader)
 
 TEST_F(ClassText, ARelationOfAnotherTypeIsRegisteredWithoutMembers)
 {
-    Schema schema;
-    MetaDataConfig("<schema>" + table("T", "A") + "</schema>").parse(schema);
+    XmlSchema schema(table("T", "A"));
     const Relation::AttrMap side{{"property", "peers"}};
     schema.add_relation(boost::make_shared<Relation>(Relation::MANY2MANY, "A", side, "A", side));
     generate_domain(schema, folder.path());

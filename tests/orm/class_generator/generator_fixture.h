@@ -2,9 +2,9 @@
 
 #include "support/expect_error.h"
 #include "support/scratch_folder.h"
+#include "support/xml_schema.h"
 
 #include <orm/class_generator.h>
-#include <orm/schema_config.h>
 
 #include <gmock/gmock.h>
 
@@ -19,11 +19,8 @@ protected:
     /// `elements` are the children of <schema>.
     void generate(const std::string &elements)
     {
-        Zq::Schema schema;
-        Zq::MetaDataConfig("<schema>" + elements + "</schema>").parse(schema);
-        schema.fill_fkeys();
         progress.str("");
-        Zq::generate_domain(schema, folder.path(), "model/");
+        Zq::generate_domain(XmlSchema(elements), folder.path(), "model/");
     }
 
     /// A table with a key column and the given others.
