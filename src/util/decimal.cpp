@@ -31,8 +31,7 @@ Wide mantissa_at(const Decimal &x, int precision) noexcept
     return Wide{x.get_value()} * POWERS_OF_TEN[precision - x.get_precision()];
 }
 
-/// The quotient of two positive mantissas, where the whole number dividend / divisor has
-/// `precision` digits after the point.
+/// dividend / divisor * 10^-precision, truncated, for two positive mantissas.
 Decimal quotient(decimal_numerator dividend, decimal_numerator divisor, int precision)
 {
     for (; has_room_for_a_digit(dividend); ++precision)

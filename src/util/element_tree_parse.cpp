@@ -1,5 +1,6 @@
 #include <util/element_tree.h>
 
+#include <libxml/entities.h>
 #include <libxml/parser.h>
 
 #include <istream>
@@ -11,10 +12,18 @@ namespace Zq::ElementTree {
 
 namespace {
 
+/// What entities may add to a document's attributes. Without a limit, a few kilobytes that repeat
+/// one long entity would fill the memory.
+constexpr std::size_t MAX_EXPANSION = 10'000'000;
+
+[[noreturn]] void raise_parse_error()
+{
+    throw ParseError("xmlParseMemory failed");
+}
+
 struct FreeXml {
     void operator()(xmlParserCtxt *parser) const noexcept { xmlFreeParserCtxt(parser); }
     void operator()(xmlDoc *document) const noexcept { xmlFreeDoc(document); }
-    void operator()(xmlChar *text) const noexcept { xmlFree(text); }
 };
 
 template <class T>
@@ -74,17 +83,33 @@ void append_text(Element &element, std::string_view text)
     element.text_.back() += text;
 }
 
+/// Appends the parts of an attribute's value, adding to `expansion` what comes from entities.
+void append_value(String &value, const xmlNode *part, std::size_t &expansion)
+{
+    for (; part; part = part->next) {
+        if (part->type == XML_TEXT_NODE) {
+            value += chars(part->content);
+        } else if (const xmlEntity *entity = xmlGetDocEntity(part->doc, part->name)) {
+            expansion += entity->length;
+            if (expansion > MAX_EXPANSION)
+                raise_parse_error();
+            append_value(value, entity->children, expansion);
+        }
+    }
+}
+
 /// The recursion is bounded, as libxml2 refuses a document nested more than 256 levels deep.
-ElementPtr convert(const xmlNode &node)
+ElementPtr convert(const xmlNode &node, std::size_t &expansion)
 {
     ElementPtr element = new_element(chars(node.name));
     for (const xmlAttr *attribute = node.properties; attribute; attribute = attribute->next) {
-        const Owned<xmlChar> value(xmlNodeListGetString(node.doc, attribute->children, 1));
-        element->attrib_[chars(attribute->name)] = chars(value.get());
+        String value;
+        append_value(value, attribute->children, expansion);
+        element->attrib_.set(chars(attribute->name), std::move(value));
     }
     for (const xmlNode *child = node.children; child; child = child->next) {
         if (child->type == XML_ELEMENT_NODE)
-            element->children_.push_back(convert(*child));
+            element->children_.push_back(convert(*child, expansion));
         else if (child->type == XML_TEXT_NODE || child->type == XML_CDATA_SECTION_NODE)
             append_text(*element, chars(child->content));
     }
@@ -102,8 +127,9 @@ ElementPtr parse(const String &xml)
     const Owned<xmlDoc> document = read_document(xml);
     const xmlNode *root = document ? xmlDocGetRootElement(document.get()) : nullptr;
     if (!root)
-        throw ParseError("xmlParseMemory failed");
-    return convert(*root);
+        raise_parse_error();
+    std::size_t expansion = 0;
+    return convert(*root, expansion);
 }
 
 ElementPtr parse(std::istream &in)

@@ -27,6 +27,8 @@ TEST(ElementTreeTest, ParsesAndSerializes)
         {"<a> <b/>x<c/>y</a>", "<a> <b/>x<c/>y</a>"},
         {"<!-- 1 --><a>x<!-- 2 -->y<?pi 3?>z</a>", "<a>xyz</a>"},
         {"<a>1<![CDATA[<&>]]>2</a>", "<a>1&lt;&amp;&gt;2</a>"},
+        {"<!DOCTYPE a [<!ENTITY e 'x&lt;'><!ENTITY f '&e;&e;'>]><a k='1&f;2'/>",
+         R"(<a k="1x&lt;x&lt;2"/>)"},
         {"<n:a xmlns:n='urn:n' n:k='v'/>", R"(<a k="v"/>)"},
         {"<?xml version='1.0' encoding='ISO-8859-1'?><a>\xe9</a>", "<a>\xc3\xa9</a>"},
     };
@@ -89,6 +91,8 @@ TEST(ElementTreeTest, RefusesBadDocumentsSilently)
         "<?xml version='1.0' encoding='Shift_JIS'?><a>\x81\xff\xff</a>",
         repeated("<a>", 100000) + repeated("</a>", 100000),
         "<a>" + repeated(String(1000, 'x') + "&amp;", 11000) + "</a>",
+        "<!DOCTYPE a [<!ENTITY e '" + String(50000, 'x') + "'>]><a k='" + repeated("&e;", 2000) +
+            "'/>",
     };
     ::testing::internal::CaptureStderr();
     for (const String &xml : documents)

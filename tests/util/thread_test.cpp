@@ -40,7 +40,7 @@ TEST(ConditionTest, TimesOutAndRefusesMisuse)
 {
     Mutex mutex, other;
     Condition condition(mutex);
-    ScopedLock lock(mutex), other_lock(other);
+    ScopedLock other_lock(other), lock(mutex);
     EXPECT_FALSE(condition.wait(lock, 0));
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(condition.wait(lock, 20));

@@ -74,7 +74,8 @@ ZQUTIL_API ElementPtr new_element(String name, String text = String());
 
 /// Returns the root element, with names and text in UTF-8. Namespace prefixes, comments and
 /// processing instructions are dropped. It opens nothing that the document names.
-/// @throws ParseError if the text is not well-formed, or is nested more than 256 levels deep.
+/// @throws ParseError if the text is not well-formed, is nested more than 256 levels deep, or has
+///         entities that expand to more than 10 MB.
 ZQUTIL_API ElementPtr parse(const String &xml);
 ZQUTIL_API ElementPtr parse(std::istream &in);
 

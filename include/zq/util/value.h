@@ -81,6 +81,7 @@ public:
     /// Exact whenever a Decimal can hold the number; surplus digits after the point are rounded.
     Decimal as_decimal() const;
     /// Takes the text of a date or a time, "sysdate" for now(), and seconds since the epoch.
+    /// @throws std::out_of_range for seconds that lie beyond the year 9999.
     DateTime as_date_time() const;
 
     /// The value as a SQL literal; "NULL" for a null.
