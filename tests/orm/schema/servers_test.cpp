@@ -1,0 +1,182 @@
+#include "support/database.h"
+#include "support/xml_schema.h"
+
+#include <orm/ddl_generator.h>
+#include <orm/filters.h>
+
+#include <gmock/gmock.h>
+
+#include <sstream>
+
+// The generated DDL and the paging of each dialect, run by real databases.
+
+namespace Zq {
+namespace {
+
+const String everything = R"(
+    <table name="NODE" sequence="SHARED_IDS">
+        <column name="ID" type="longint"><primary-key/></column>
+        <column name="PARENT_ID" type="longint"><foreign-key table="NODE"/></column>
+        <column name="WHOLE" type="integer" default="-7" null="false"/>
+        <column name="LABEL" type="string" size="20" default="it's"><index>I_LABEL</index></column>
+        <column name="PRICE" type="decimal" default="12.25"/>
+        <column name="RATIO" type="float" default="0.123456789"/>
+        <column name="MADE" type="datetime" default="sysdate"/>
+        <column name="NOTE" type="string"/>
+        <column name="TAG" type="string" default="none"/>
+    </table>
+    <table name="OTHER" sequence="SHARED_IDS">
+        <column name="ID" type="integer"><primary-key/></column>
+    </table>
+    <table name="PAIR">
+        <column name="CODE" type="string"><primary-key/></column>
+        <column name="NUM" type="integer"><primary-key/></column>
+    </table>
+    <table name="PAIR_USE" autoinc="true">
+        <column name="ID" type="longint"><primary-key/></column>
+        <column name="PAIR_NUM" type="integer"><foreign-key table="PAIR" key="NUM"/></column>
+        <column name="PAIR_CODE" type="string"><foreign-key table="PAIR" key="CODE"/></column>
+    </table>
+    <table name="KEYLESS">
+        <column name="LINE" type="string"><index>I_LINE</index></column>
+    </table>)";
+
+const String long_text(3000, 'x');
+
+std::vector<String> good_inserts()
+{
+    std::vector<String> inserts = {
+        "INSERT INTO NODE (ID, NOTE) VALUES (1, '" + long_text + "')",
+        "INSERT INTO PAIR (CODE, NUM) VALUES ('a', 1)",
+        "INSERT INTO PAIR (CODE, NUM) VALUES ('b', 2)",
+        "INSERT INTO PAIR_USE (ID, PAIR_CODE, PAIR_NUM) VALUES (1, 'b', 2)",
+        "INSERT INTO KEYLESS (LINE) VALUES ('text')",
+    };
+    for (int id = 9; id > 1; --id)
+        inserts.push_back("INSERT INTO NODE (ID, PARENT_ID) VALUES (" + to_string(id) + ", 1)");
+    return inserts;
+}
+
+const String bad_inserts[] = {
+    "INSERT INTO NODE (ID, PARENT_ID) VALUES (10, 11)",
+    "INSERT INTO PAIR (CODE, NUM) VALUES ('a', 1)",
+    // Each half is in the master, but not in one row.
+    "INSERT INTO PAIR_USE (ID, PAIR_CODE, PAIR_NUM) VALUES (2, 'a', 2)",
+};
+
+SelectExpr node_ids(const Expression &filter)
+{
+    const Expression id("ID");
+    return SelectExpr(id).from_(Expression("NODE")).where_(filter).order_by_(id);
+}
+
+/// Queries over the inserted rows, and the ids that each must give.
+std::vector<std::pair<Expression, String>> queries()
+{
+    const Expression with_defaults("WHOLE = -7 AND LABEL = 'it''s' AND PRICE = 12.25 AND "
+                                   "ABS(RATIO - 0.123456789) < 1e-12 AND MADE IS NOT NULL AND "
+                                   "TAG = 'none' AND ID < 3");
+    const Expression beyond_first = Expression("ID") > 1;
+    return {
+        {node_ids(with_defaults), "1 2"},
+        {node_ids(Expression("NOTE") == long_text), "1"},
+        {node_ids(Expression("PARENT_ID") == Value()), "1"},
+        {node_ids(beyond_first).pager(3), "2 3 4"},
+        {node_ids(beyond_first).pager(2, 3), "5 6"},
+        {node_ids(beyond_first).distinct().pager(5, 6), "8 9"},
+        {node_ids(beyond_first).pager(5, 8), ""},
+    };
+}
+
+class GeneratedSqlTest : public DatabaseTest {
+protected:
+    void SetUp() override
+    {
+        conn_ = connect();
+        const XmlSchema schema(everything);
+        SqlSchemaGenerator generator(schema, dialect());
+        for (String sql; generator.generate_next_statement(sql);)
+            conn_->exec_direct(sql);
+        for (const String &sql : good_inserts())
+            conn_->exec_direct(sql);
+        conn_->commit();
+    }
+
+    /// The first value of each row.
+    String run(const Expression &query, bool collect_params)
+    {
+        const SqlGeneratorOptions options(true, collect_params, false, dialect()->pager_model());
+        SqlGeneratorContext context;
+        conn_->prepare(query.generate_sql(options, &context));
+        std::vector<String> values;
+        for (const ResultRow &row : conn_->exec(context.params))
+            values.push_back(row.at(0).second.as_string());
+        return StrUtils::join_str(" ", values);
+    }
+
+    std::unique_ptr<SqlConnection> conn_;
+};
+
+TEST_P(GeneratedSqlTest, QueriesAndPagesFindTheirRows)
+{
+    for (const auto &[query, ids] : queries()) {
+        EXPECT_EQ(run(query, false), ids) << query.get_sql();
+        EXPECT_EQ(run(query, true), ids) << query.get_sql();
+    }
+}
+
+TEST_P(GeneratedSqlTest, KeysAreEnforced)
+{
+    for (const String &sql : bad_inserts) {
+        EXPECT_THROW(conn_->exec_direct(sql), DBError) << sql;
+        conn_->rollback();
+    }
+}
+
+TEST_P(GeneratedSqlTest, TheDatabaseSuppliesKeys)
+{
+    conn_->exec_direct(dialect()->has_sequences()
+                           ? "INSERT INTO OTHER (ID) VALUES (" +
+                                 dialect()->seq_next_value_expr("SHARED_IDS") + ")"
+                           : "INSERT INTO OTHER (ID) VALUES (NULL)");
+    EXPECT_EQ(run(Expression("SELECT ID FROM OTHER"), false), "1");
+}
+
+INSTANTIATE_TEST_SUITE_P(Databases, GeneratedSqlTest, all_databases(), database_name);
+
+CommandResult run_on_filled_firebird(const String &statement)
+{
+    std::ostringstream script;
+    SqlSchemaGenerator(XmlSchema(everything), sql_dialect("INTERBASE")).generate(script);
+    for (const String &sql : good_inserts())
+        script << sql << ";\n";
+    script << "SET HEADING OFF;\n" << statement << ";\n";
+    return run_in_firebird(script.str());
+}
+
+TEST(GeneratedSqlOnFirebird, QueriesAndPagesFindTheirRows)
+{
+    const SqlGeneratorOptions options(true, false, false, sql_dialect("INTERBASE")->pager_model());
+    String statements;
+    String expected;
+    for (const auto &[query, ids] : queries()) {
+        statements += query.generate_sql(options, nullptr) + ";\nSELECT '|' FROM RDB$DATABASE;\n";
+        expected += ids + (ids.empty() ? "| " : " | ");
+    }
+    const CommandResult result =
+        run_on_filled_firebird(statements + "SELECT GEN_ID(SHARED_IDS, 1) FROM RDB$DATABASE");
+
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    std::vector<String> words;
+    EXPECT_EQ(StrUtils::join_str(" ", StrUtils::split_str_by_chars(result.out, " \n", words)),
+              expected + "1");
+}
+
+TEST(GeneratedSqlOnFirebird, KeysAreEnforced)
+{
+    for (const String &sql : bad_inserts)
+        EXPECT_THAT(run_on_filled_firebird(sql).err, testing::HasSubstr("violation of")) << sql;
+}
+
+} // namespace
+} // namespace Zq
