@@ -106,7 +106,7 @@ TEST(Expression, AnythingComparedWithAColumnIsAParameter)
 {
     Table table("T");
     Column c("C", Value::STRING);
-    EXPECT_ERROR(c == 1, NullPointer, "get column's parent table");
+    EXPECT_ERROR(with_params(c == 1), NullPointer, "get column's parent table");
     table << c;
 
     EXPECT_EQ(with_params(c == "1 OR 1=1"), "T.C = ? <- '1 OR 1=1'");
