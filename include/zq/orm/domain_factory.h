@@ -12,7 +12,7 @@ namespace Zq {
 class ZQORM_API ICreator {
 public:
     /// An object on the session's row with that surrogate key.
-    virtual IntrusivePtr<DomainObject> create(Session &session, LongInt id) const = 0;
+    virtual IntrusivePtr<DomainObject> create(Session &session, LongInt id) = 0;
     virtual ~ICreator();
 };
 
@@ -21,7 +21,7 @@ using CreatorPtr = boost::shared_ptr<ICreator>;
 template <class T>
 class DomainCreator : public ICreator {
 public:
-    IntrusivePtr<DomainObject> create(Session &session, LongInt id) const override
+    IntrusivePtr<DomainObject> create(Session &session, LongInt id) override
     {
         return IntrusivePtr<DomainObject>(new T(session, id));
     }

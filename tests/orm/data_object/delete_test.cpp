@@ -110,6 +110,7 @@ TEST_P(DeleteTest, AMasterWithoutAKeyHasNoSlavesInTheDatabase)
         EXPECT_THAT(slaves(master, "children"), IsEmpty());
     }
     unsaved->delete_object();
+    add("T_NODE", {{"ID", 12}})->delete_object(); // nor has one that only claims a key
     DataObject::get_master(lazy("T_NODE", 11), "parent")->delete_object();
     session->commit();
     EXPECT_THAT(rows("SELECT ID FROM T_NODE"), ElementsAre("11", "12", "13"));
@@ -168,6 +169,28 @@ TEST_P(DeleteTest, RowsGoInTheOrderThatTheirStoredForeignKeysNeed)
     new_root->delete_object();
     session->commit();
     EXPECT_THAT(rows("SELECT ID FROM T_NODE"), IsEmpty());
+}
+
+using DeleteOrderTest = InMemory<SessionFixture>;
+
+TEST_F(DeleteOrderTest, AForeignKeyCountsThoughNoRelationIsDeclaredOnIt)
+{
+    open_in_memory(R"(
+        <table name="A">
+          <column name="X" type="integer"><primary-key/></column>
+          <column name="Y" type="integer"><primary-key/></column>
+        </table>
+        <table name="B">
+          <column name="ID" type="longint"><primary-key/></column>
+          <column name="A_Y" type="integer"><foreign-key table="A" key="Y"/></column>
+          <column name="A_X" type="integer"><foreign-key table="A" key="X"/></column>
+        </table>)");
+    given("A", {"1, 2"});
+    given("B", {"1, 2, 1"});
+    query("A").at(0)->delete_object();
+    lazy("B", 1)->delete_object();
+    session->commit();
+    EXPECT_THAT(rows("SELECT * FROM A"), IsEmpty());
 }
 
 } // namespace

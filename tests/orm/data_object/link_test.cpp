@@ -240,7 +240,6 @@ TEST_F(LinkTest, AForeignKeyThatCannotBeWrittenRefusesLinksAndSetNull)
     const Object fixed = lazy("FIXED", 1), master = DataObject::get_master(fixed, "m");
 
     EXPECT_THROW(link(fixed, "m", lazy("M", 2)), ReadOnlyColumn);
-    EXPECT_THROW(link(fixed, "m", make("M")), ReadOnlyColumn);
     EXPECT_THAT(linked_slaves(master, "fixed"), ElementsAre(fixed));
     EXPECT_THAT(linked_slaves(lazy("M", 2), "fixed"), IsEmpty());
 
@@ -249,6 +248,38 @@ TEST_F(LinkTest, AForeignKeyThatCannotBeWrittenRefusesLinksAndSetNull)
     log.clear();
     session->commit();
     EXPECT_THAT(log.statements(), IsEmpty());
+}
+
+TEST_F(LinkTest, AGeneratedKeyIsHandedDownThroughSlavesWhoseOwnKeysContainIt)
+{
+    open_in_memory(R"(
+        <table name="DOC" class="Doc" autoinc="true">
+          <column name="ID" type="longint"><primary-key/></column>
+        </table>
+        <table name="BODY" class="Body">
+          <column name="ID" type="longint"><primary-key/><foreign-key table="DOC"/></column>
+        </table>
+        <table name="LINE" class="Line">
+          <column name="BODY_ID" type="integer"><primary-key/><foreign-key table="BODY"/></column>
+          <column name="N" type="integer"><primary-key/></column>
+        </table>
+        <relation type="one-to-many" cascade="delete">
+          <one class="Doc"/><many class="Body" property="doc"/>
+        </relation>
+        <relation type="one-to-many" cascade="delete">
+          <one class="Body" property="lines"/><many class="Line" property="body"/>
+        </relation>)");
+    const Object line = add("LINE", {{"N", 7}}), body = add("BODY"), doc = add("DOC");
+    link(line, "body", body);
+    link(body, "doc", doc);
+    session->commit();
+    EXPECT_THAT(rows("SELECT * FROM LINE"), ElementsAre("1 7"));
+    EXPECT_THAT(query("LINE"), ElementsAre(line));
+    EXPECT_THAT(slaves(body, "lines"), ElementsAre(line));
+
+    doc->delete_object();
+    session->commit();
+    EXPECT_THAT(rows("SELECT * FROM DOC"), IsEmpty());
 }
 
 TEST_F(LinkTest, ASlaveOutlivesItsMaster)

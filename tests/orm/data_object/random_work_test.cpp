@@ -134,10 +134,10 @@ private:
         return items.empty() ? nullptr : items[random_() % items.size()];
     }
 
-    /// Null if the one that was drawn would close a cycle.
+    /// Null now and then, and whenever the one that was drawn would close a cycle.
     Row *pick_master(const Row &row)
     {
-        Row *master = row.kind->master ? pick(model_.rows(row.kind->master)) : nullptr;
+        Row *master = random_() % 5 ? pick(model_.rows(row.kind->master)) : nullptr;
         return Model::is_at_or_below(master, row) ? nullptr : master;
     }
 
@@ -165,18 +165,20 @@ private:
 
     void relink(Row &row)
     {
-        if (Row *master = pick_master(row)) {
-            link(object(row), row.kind->master_property, object(*master));
-            row.master = master;
-            row.linked = true;
-        }
+        if (!row.kind->master)
+            return;
+        row.master = pick_master(row);
+        row.linked = true;
+        const Key null_key(row.kind->master->table, {{"ID", Value()}});
+        link(object(row), row.kind->master_property,
+             row.master ? object(*row.master) : session->get_lazy(null_key));
     }
 
     void write_foreign_key(Row &row)
     {
         if (!row.kind->master)
             return;
-        Row *master = random_() % 3 ? pick_master(row) : nullptr;
+        Row *master = pick_master(row);
         row.master = master && master->id ? master : nullptr;
         row.linked = false;
         object(row)->set(row.kind->fk_column, row.master ? Value(*row.master->id) : Value());

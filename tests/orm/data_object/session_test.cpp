@@ -99,6 +99,13 @@ TEST_P(SessionTest, ChangingTwoSlavesOfOneMasterWritesBothAndNothingElse)
 
     EXPECT_THAT(log.statements(), ElementsAre("UPDATE T_ORDER SET CLIENT_ID = ?, MEMO = ?, "
                                               "TOTAL = ? WHERE T_ORDER.ID = ?"));
+    std::vector<String> runs;
+    for (const String &line : log.messages("sql"))
+        if (line.rfind("exec prepared:", 0) == 0)
+            runs.push_back(line);
+    // Rows are written in the order of their key texts.
+    EXPECT_THAT(runs, ElementsAre(R"(exec prepared: p1="1" p2="'y'" p3="NULL" p4="10")",
+                                  R"(exec prepared: p1="1" p2="'x'" p3="NULL" p4="9")"));
     EXPECT_THAT(rows("SELECT ID, MEMO FROM T_ORDER"), ElementsAre("10 y", "11 c", "9 x"));
     EXPECT_EQ(orders[0]->status(), DataObject::Ghost);
     EXPECT_EQ(orders[2]->status(), DataObject::Sync);
@@ -190,6 +197,18 @@ TEST_P(SessionTest, AfterAFailedFlushASecondCommitWritesEverythingOnce)
     EXPECT_THAT(rows("SELECT * FROM T_NODE"), ElementsAre("101 103 new", "103 NULL NULL"));
 }
 
+TEST_P(SessionTest, AChangeToTheEmptySideOfAnOuterJoinIsRefusedNotDropped)
+{
+    given("T_ORDER (ID)", {"1"});
+    SelectExpr select(Expression("T_CLIENT.*"));
+    select.from_(Expression("T_ORDER LEFT JOIN T_CLIENT ON CLIENT_ID = T_CLIENT.ID"));
+    const Object nobody = session->load_collection({"T_CLIENT"}, select).begin()->at(0);
+    session->flush();
+
+    nobody->set("NAME", "ann");
+    EXPECT_ERROR(session->flush(), NullPK, "Null PK given for table: T_CLIENT");
+}
+
 TEST_P(SessionTest, WhatIsNotCommittedIsRolledBack)
 {
     const Object kept = add("T_CLIENT");
@@ -214,10 +233,10 @@ TEST_P(SessionTest, WhatIsNotCommittedIsRolledBack)
 
 TEST_P(SessionTest, AReadOnlySessionReadsButDoesNotWrite)
 {
-    given("T_CLIENT (ID, NAME)", {"1, 'ann'"});
+    given("T_CLIENT (ID, NAME)", {"11, 'ann'"});
     Engine read_only(Engine::READ_ONLY, connect());
     Session reader(schema(), &read_only);
-    const Object ann = reader.get_lazy(table("T_CLIENT").mk_key(1));
+    const Object ann = reader.get_lazy(table("T_CLIENT").mk_key(11));
     EXPECT_EQ(ann->get("NAME"), "ann");
     reader.commit();
 

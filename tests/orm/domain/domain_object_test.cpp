@@ -64,7 +64,7 @@ TEST_F(DomainObjectTest, LinksAndNavigatesByPropertyName)
     session->commit();
 
     new_session();
-    const DomainObject owner = DomainObject(*session, "T_ORDER", 2).get_master("owner");
+    const DomainObject owner = DomainObject(*session, "T_ORDER", 1).get_master("owner");
     EXPECT_EQ(&owner.get_table(), &table("T_CLIENT"));
     Values ids;
     for (const DomainObject &order : owner.get_slaves("orders"))

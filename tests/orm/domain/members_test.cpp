@@ -80,6 +80,14 @@ TEST_F(MembersTest, AHolderOfAMasterFollowsTheLinkAndACopyOfItsObjectDoesNot)
     EXPECT_THAT(rows("SELECT CLIENT_ID FROM T_ORDER"), ElementsAre("2", "2"));
 }
 
+TEST_F(MembersTest, TakingOverAnAbsentMasterClearsTheForeignKey)
+{
+    Order order(*session, 1), ownerless(*session);
+    order.owner = ownerless.owner;
+    session->commit();
+    EXPECT_THAT(rows("SELECT ID, CLIENT_ID FROM T_ORDER"), ElementsAre("1 NULL", "2 1", "3 NULL"));
+}
+
 TEST_F(MembersTest, AHolderIsReachedThroughAnotherButNotAssignedThroughIt)
 {
     Invoice invoice(*session);
@@ -180,6 +188,14 @@ TEST_F(MembersTest, AListChecksWhatItIsBoundTo)
     EXPECT_ERROR(List(static_cast<RelationObject *>(nullptr), ann), AssertError, HasSubstr("ro_"));
     EXPECT_ERROR(List(ann->get_slaves("orders"), bob), AssertError,
                  HasSubstr("ro_->master_object() == shptr_get(master_)"));
+}
+
+TEST_F(MembersTest, AResultSetYieldsObjectsOfItsClass)
+{
+    std::vector<String> names;
+    for (const Client &client : Client::ResultSet(session->load_collection(Expression("T_CLIENT"))))
+        names.push_back(client.name);
+    EXPECT_THAT(names, testing::UnorderedElementsAre("ann", "bob"));
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include <orm/engine.h>
 
+#include <gmock/gmock.h>
+
 #include "support/database.h"
 #include "support/sql_log.h"
 
