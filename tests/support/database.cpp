@@ -96,7 +96,7 @@ void PrintTo(const Database &database, std::ostream *out)
 
 const std::vector<Database> &known_databases()
 {
-    constexpr unsigned of_sqlite = loose_column_types | single_writer;
+    constexpr unsigned of_sqlite = loose_column_types | decimals_are_doubles | single_writer;
     constexpr unsigned of_mariadb = whole_seconds_only | finite_floats_only | ddl_commits;
     static const std::vector<Database> databases = {
         {"sqlite", "SQLITE", "SQLITE", Database::sqlite, of_sqlite | fetches_only_text},
@@ -104,7 +104,8 @@ const std::vector<Database> &known_databases()
          of_sqlite | floats_lose_digits | finite_floats_only | decimal_params_are_text},
         {"postgres", "POSTGRES", "ODBC", Database::postgres, 0},
         {"mysql", "MYSQL", "ODBC", Database::mariadb, of_mariadb},
-        {"oracle", "ORACLE", "ODBC", Database::mariadb, of_mariadb},
+        {"oracle", "ORACLE", "ODBC", Database::mariadb,
+         of_mariadb | decimals_are_doubles | inexact_sums},
     };
     return databases;
 }

@@ -16,13 +16,13 @@ namespace Zq {
 enum Quirk : unsigned {
     /// Every fetched value is a String.
     fetches_only_text = 1 << 0,
-    /// Columns take any value of any size, and a Decimal is kept as a double: 15 digits are safe.
+    /// Columns take any value of any size.
     loose_column_types = 1 << 1,
     /// A DateTime column of the dialect drops the milliseconds.
     whole_seconds_only = 1 << 2,
     /// A Float comes back with 15 significant digits.
     floats_lose_digits = 1 << 3,
-    /// A Float column refuses NaN and the infinities, or does not give them back.
+    /// A Float column refuses a NaN or an infinity, or stores something else in its place.
     finite_floats_only = 1 << 4,
     /// A Decimal parameter compares as a number only with a column, not with an expression.
     decimal_params_are_text = 1 << 5,
@@ -30,6 +30,10 @@ enum Quirk : unsigned {
     ddl_commits = 1 << 6,
     /// While one connection has uncommitted writes, no other can write.
     single_writer = 1 << 7,
+    /// A Decimal column of the dialect holds a double, so only 15 digits are safe.
+    decimals_are_doubles = 1 << 8,
+    /// The sum of the Decimals 0.1 and 0.2 is 0.30000000000000004.
+    inexact_sums = 1 << 9,
 };
 
 /// One way of reaching one kind of database.

@@ -70,6 +70,12 @@ TEST_P(Odbc, ColumnsComeBackInTheirOwnTypes)
                                    has_quirk(loose_column_types) ? "String" : "Decimal"));
 }
 
+TEST_P(Odbc, AFractionAfterAWholeNumberIsNotCut)
+{
+    const Values numbers = first_column(*conn, "SELECT 1 AS X UNION SELECT 2.5 ORDER BY X");
+    EXPECT_EQ(numbers.at(1).as_decimal(), Decimal("2.5"));
+}
+
 TEST_P(Odbc, AnAttachedHandleStaysConnected)
 {
     SQLHENV env = nullptr;
@@ -124,12 +130,12 @@ INSTANTIATE_TEST_SUITE_P(Databases, OdbcOnPostgres, only_databases({"postgres"})
 
 using OdbcOnMysql = Odbc;
 
-TEST_P(OdbcOnMysql, UnsignedIntegersAreWholeOrAnError)
+TEST_P(OdbcOnMysql, UnsignedIntegersAreNeverWrapped)
 {
     conn->exec_direct("CREATE TABLE T (A INT UNSIGNED, B BIGINT UNSIGNED)");
     conn->exec_direct("INSERT INTO T VALUES (4294967295, 18446744073709551615)");
     EXPECT_THAT(texts(*conn, "SELECT A FROM T"), ElementsAre("4294967295"));
-    EXPECT_THROW(texts(*conn, "SELECT B FROM T"), DBError);
+    EXPECT_THAT(texts(*conn, "SELECT B FROM T"), ElementsAre("18446744073709551615"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, OdbcOnMysql, only_databases({"mysql"}), database_name);

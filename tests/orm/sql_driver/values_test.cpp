@@ -82,7 +82,7 @@ TEST_P(StoredValues, Decimals)
 {
     Values samples{Decimal(0), Decimal(100), Decimal("-0.05"), Decimal("0.000001"),
                    Decimal("123456789.012345")};
-    if (!has_quirk(loose_column_types))
+    if (!has_quirk(decimals_are_doubles))
         samples.push_back(Decimal("-9999999999.999999"));
     expect_kept(type(Value::DECIMAL), samples);
 }
@@ -111,18 +111,11 @@ TEST_P(StoredValues, Floats)
                                        Limits<double>::min()});
     expect_kept(type(Value::FLOAT), samples);
     expect_kept("VARCHAR(30)", {-12345.678, 0.5});
-}
 
-TEST_P(StoredValues, NonFiniteFloatsAreKeptOrRefused)
-{
-    for (const double number :
-         {Limits<double>::infinity(), -Limits<double>::infinity(), Limits<double>::quiet_NaN()}) {
-        const auto stored = [&] { return round_trip(type(Value::FLOAT), {number}).at(0); };
-        if (has_quirk(finite_floats_only))
-            EXPECT_THROW(stored(), DBError) << number;
-        else
-            EXPECT_THAT(stored().as_float(), testing::NanSensitiveDoubleEq(number));
-    }
+    if (has_quirk(finite_floats_only))
+        return;
+    expect_kept(type(Value::FLOAT), {Limits<double>::infinity(), -Limits<double>::infinity()});
+    EXPECT_TRUE(std::isnan(round_trip(type(Value::FLOAT), {std::nan("")}).at(0).as_float()));
 }
 
 TEST_P(StoredValues, DateTimes)
@@ -153,9 +146,13 @@ TEST_P(StoredValues, FractionsCompareAsNumbersWithExpressions)
 
 TEST_P(StoredValues, AggregatesOfDecimalsAreDecimals)
 {
-    round_trip(type(Value::DECIMAL), {Decimal("0.1"), Decimal("0.2")});
-    EXPECT_EQ(first_column(*conn, "SELECT SUM(V) FROM T").at(0).as_decimal(), Decimal("0.3"));
-    EXPECT_EQ(first_column(*conn, "SELECT AVG(V) FROM T").at(0).as_decimal(), Decimal("0.15"));
+    round_trip(type(Value::DECIMAL), {Decimal("100.1"), Decimal("200.2")});
+    const auto aggregate = [&](const String &function) {
+        Decimal result = first_column(*conn, "SELECT " + function + " FROM T").at(0).as_decimal();
+        return (has_quirk(inexact_sums) ? result.round(6) : result).str();
+    };
+    EXPECT_EQ(aggregate("SUM(V)"), "300.3");
+    EXPECT_EQ(aggregate("AVG(V)"), "150.15");
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, StoredValues, all_databases(), database_name);

@@ -11,7 +11,6 @@ public:
     field_reader(SQLHSTMT statement, int number) : statement_(statement), number_(number) {}
 
     String as_string();
-    SQLBIGINT as_long_long() { return read<SQLBIGINT>(SQL_C_SBIGINT); }
     SQLDOUBLE as_double() { return read<SQLDOUBLE>(SQL_C_DOUBLE); }
     SQL_TIMESTAMP_STRUCT as_date_time() { return read<SQL_TIMESTAMP_STRUCT>(SQL_C_TIMESTAMP); }
 

@@ -3,11 +3,7 @@
 #include "sql_driver/odbc/statement.h"
 #include "sql_driver/row_filling_cursor.h"
 
-#include <util/string_utils.h>
 #include <util/thread.h>
-
-#include <algorithm>
-#include <limits>
 
 namespace Zq {
 
@@ -66,22 +62,24 @@ bool set_param(zqodbc::param_impl &param, const Value &value)
     }
 }
 
-/// SQLite's driver calls every integer column SQL_INTEGER, and MySQL has unsigned ones.
-Value narrowest_integer(LongInt number)
+/// Integers are read as text: asked for a number, a driver may wrap an unsigned one or cut a
+/// fraction without a word. SQLite's driver calls any column an integer that begins with one.
+Value integer_value(String text, bool may_be_int)
 {
-    using Limits = std::numeric_limits<int>;
-    const bool fits = number >= Limits::min() && number <= Limits::max();
-    return fits ? Value(static_cast<int>(number)) : Value(number);
+    if (int number = 0; may_be_int && parse_number(text, number))
+        return number;
+    if (LongInt number = 0; parse_number(text, number))
+        return number;
+    return text;
 }
 
-/// Oracle keeps a LongInt in a NUMBER(20), and its 19 digits are one too many for a Decimal.
-Value exact_number(const String &text)
+/// Oracle keeps a LongInt in such a column, and it can have one digit more than a Decimal.
+Value decimal_value(String text)
 {
-    const auto digits = std::count_if(text.begin(), text.end(), StrUtils::is_digit);
-    const bool whole = text.find_first_of(".,eE") == String::npos;
-    const Value number(text);
-    return whole && digits > Decimal::MAX_DIGITS ? Value(number.as_longint())
-                                                 : Value(number.as_decimal());
+    constexpr LongInt too_large = 1'000'000'000'000'000'000;
+    if (LongInt whole = 0; parse_number(text, whole) && (whole >= too_large || whole <= -too_large))
+        return whole;
+    return Value(std::move(text)).as_decimal();
 }
 
 /// Meaningless if the field turns out to be null or unreadable.
@@ -90,13 +88,12 @@ Value read_field(zqodbc::field_reader &field, SQLSMALLINT sql_type)
     switch (sql_type) {
     case SQL_NUMERIC:
     case SQL_DECIMAL:
-        return exact_number(field.as_string());
+        return decimal_value(field.as_string());
     case SQL_INTEGER:
     case SQL_SMALLINT:
     case SQL_TINYINT:
-        return narrowest_integer(field.as_long_long());
     case SQL_BIGINT:
-        return LongInt{field.as_long_long()};
+        return integer_value(field.as_string(), sql_type != SQL_BIGINT);
     case SQL_FLOAT:
     case SQL_REAL:
     case SQL_DOUBLE:
