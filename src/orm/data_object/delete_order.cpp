@@ -2,29 +2,26 @@
 
 #include "data_object/key_values.h"
 #include "data_object/object_registry.h"
+#include "schema/foreign_keys.h"
 
 namespace Zq {
 
 namespace {
 
-/// Takes one column for each of the master's key columns out of `free_columns`, if it can.
-std::vector<std::size_t> take_key_columns(std::set<std::size_t> &free_columns, const Table &table,
-                                          const Table &master)
+/// The positions of the key's columns in the order of the master's key; none if they are not
+/// what references that key.
+std::vector<std::size_t> columns_for(const Table &master, const ForeignKey &key)
 {
-    std::vector<std::size_t> taken;
-    for (std::size_t key_index : master.pk_indices()) {
-        const auto match = std::find_if(free_columns.begin(), free_columns.end(), [&](auto index) {
-            const Column &column = table.column(index);
-            return table.schema().find_table(column.fk_table_name()) == &master &&
-                   master.find_column(column.fk_name()) == &master.column(key_index);
+    std::vector<std::size_t> columns;
+    for (std::size_t part : master.pk_indices()) {
+        const auto match = std::find_if(key.begin(), key.end(), [&](const Column *column) {
+            return master.find_column(column->fk_name()) == &master.column(part);
         });
-        if (match == free_columns.end())
+        if (match == key.end())
             return {};
-        taken.push_back(*match);
+        columns.push_back((*match)->table().idx_by_name((*match)->name()));
     }
-    for (std::size_t index : taken)
-        free_columns.erase(index);
-    return taken;
+    return columns;
 }
 
 } // namespace
@@ -37,55 +34,30 @@ DeleteOrder::DeleteOrder(Session &session, const std::vector<DataObject *> &doom
         doomed_tables_.insert(obj->table().name());
     }
     for (const DataObject *obj : doomed)
-        add_references(*obj);
-    if (!references_.empty())
+        add_edges(*obj);
+    if (!edges_.empty())
         rank();
 }
 
-/// The relations tell which columns belong together; the rest are paired in column order.
-std::vector<DeleteOrder::ForeignKey> DeleteOrder::foreign_keys(const Table &table)
+const std::vector<DeleteOrder::Reference> &DeleteOrder::references_to_doomed(const Table &table)
 {
-    std::vector<ForeignKey> keys;
-    std::set<std::size_t> free_columns;
-    for (std::size_t index = 0; index < table.size(); ++index)
-        if (table.column(index).has_fk())
-            free_columns.insert(index);
-
-    const Schema &schema = table.schema();
-    for (auto entry = schema.rel_begin(); entry != schema.rel_end(); ++entry) {
-        const Relation &relation = **entry;
-        if (relation.get_table(1) != &table || !has_whole_fk(relation))
+    const auto [entry, is_new] = references_.try_emplace(&table);
+    if (!is_new)
+        return entry->second;
+    const Schema &schema = session_.schema();
+    for (const ForeignKey &key : foreign_keys(schema.table(table.name()))) {
+        const Table *master = schema.find_table(key.front()->fk_table_name());
+        if (!master || !doomed_tables_.count(master->name()))
             continue;
-        keys.push_back({&relation.table(0), relation.fk_indices()});
-        for (std::size_t index : relation.fk_indices())
-            free_columns.erase(index);
+        if (auto columns = columns_for(*master, key); !columns.empty())
+            entry->second.push_back({master, std::move(columns)});
     }
-    while (!free_columns.empty()) {
-        const Table *master =
-            schema.find_table(table.column(*free_columns.begin()).fk_table_name());
-        auto columns =
-            master ? take_key_columns(free_columns, table, *master) : std::vector<std::size_t>();
-        if (columns.empty())
-            free_columns.erase(free_columns.begin());
-        else
-            keys.push_back({master, std::move(columns)});
-    }
-    return keys;
-}
-
-const std::vector<DeleteOrder::ForeignKey> &DeleteOrder::keys_to_doomed_tables(const Table &table)
-{
-    const auto [entry, is_new] = keys_.try_emplace(&table);
-    if (is_new)
-        for (ForeignKey &key : foreign_keys(session_.schema().table(table.name())))
-            if (doomed_tables_.count(key.master->name()))
-                entry->second.push_back(std::move(key));
     return entry->second;
 }
 
-void DeleteOrder::add_references(const DataObject &slave)
+void DeleteOrder::add_edges(const DataObject &slave)
 {
-    const std::vector<ForeignKey> &keys = keys_to_doomed_tables(slave.table());
+    const std::vector<Reference> &keys = references_to_doomed(slave.table());
     if (keys.empty() || !slave.assigned_key())
         return;
     // What counts is the row in the database, which an object that is deleted does not update.
@@ -93,7 +65,7 @@ void DeleteOrder::add_references(const DataObject &slave)
     if (!slave.fkeys_as_stored_ && !(stored = session_.read_row(slave)))
         return;
 
-    for (const ForeignKey &key : keys) {
+    for (const Reference &key : keys) {
         Values values(key.columns.size());
         KeyValues master_key;
         for (std::size_t i = 0; i < values.size(); ++i) {
@@ -107,7 +79,7 @@ void DeleteOrder::add_references(const DataObject &slave)
                 ? session_.registry_->identity_map().find(*key.master, master_key)
                 : nullptr;
         if (master && master != &slave && master->status() == DataObject::ToBeDeleted) {
-            references_.emplace_back(master->pending_slot_, slave.pending_slot_);
+            edges_.emplace_back(master->pending_slot_, slave.pending_slot_);
             ++nodes_[slave.pending_slot_].unranked_masters;
         }
     }
@@ -116,7 +88,7 @@ void DeleteOrder::add_references(const DataObject &slave)
 /// Works down from the rows that reference none. Rows in a cycle have no right order.
 void DeleteOrder::rank()
 {
-    std::sort(references_.begin(), references_.end());
+    std::sort(edges_.begin(), edges_.end());
     std::vector<std::uint32_t> ranked;
     for (std::uint32_t slot = 0; slot < nodes_.size(); ++slot)
         if (nodes_[slot].unranked_masters == 0)
@@ -124,13 +96,12 @@ void DeleteOrder::rank()
     while (!ranked.empty()) {
         const std::uint32_t master = ranked.back();
         ranked.pop_back();
-        auto reference =
-            std::lower_bound(references_.begin(), references_.end(), std::pair(master, 0U));
-        for (; reference != references_.end() && reference->first == master; ++reference) {
-            Node &slave = nodes_[reference->second];
+        auto edge = std::lower_bound(edges_.begin(), edges_.end(), std::pair(master, 0U));
+        for (; edge != edges_.end() && edge->first == master; ++edge) {
+            Node &slave = nodes_[edge->second];
             slave.depth = std::max(slave.depth, nodes_[master].depth + 1);
             if (--slave.unranked_masters == 0)
-                ranked.push_back(reference->second);
+                ranked.push_back(edge->second);
         }
     }
 }

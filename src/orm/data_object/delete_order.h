@@ -19,7 +19,8 @@ public:
     int depth_of(const DataObject &obj) const { return nodes_[obj.pending_slot_].depth; }
 
 private:
-    struct ForeignKey {
+    /// A foreign key to the key of a table.
+    struct Reference {
         const Table *master;
         std::vector<std::size_t> columns; ///< In the order of the master's key.
     };
@@ -29,17 +30,16 @@ private:
         int unranked_masters = 0;
     };
 
-    static std::vector<ForeignKey> foreign_keys(const Table &table);
-    const std::vector<ForeignKey> &keys_to_doomed_tables(const Table &table);
-    void add_references(const DataObject &slave);
+    const std::vector<Reference> &references_to_doomed(const Table &table);
+    void add_edges(const DataObject &slave);
     void rank();
 
     Session &session_;
     std::set<std::string_view> doomed_tables_;
-    std::map<const Table *, std::vector<ForeignKey>> keys_;
+    std::map<const Table *, std::vector<Reference>> references_;
     // An object goes by its position among the pending objects of the session.
     std::vector<Node> nodes_;
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> references_; ///< (master, slave)
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> edges_; ///< (master, slave)
 };
 
 } // namespace Zq
