@@ -2,9 +2,22 @@
 
 #include <util/string_utils.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <random>
 #include <stdexcept>
+
+// PostgreSQL's ODBC driver leaks a result when it loses its server.
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:psqlodbcw.so\n";
+}
+
+extern "C" const char *__lsan_default_options()
+{
+    return "print_suppressions=0";
+}
 
 namespace Zq {
 
@@ -36,22 +49,35 @@ String unique_name()
     return "test_" + to_string(random()) + '_' + to_string(random());
 }
 
-/// Adds a data source to this process's own ODBC configuration, and returns its name.
+/// Points this process and its children at ODBC files of their own. The system's list of drivers
+/// would have PostgreSQL's leave a log in /tmp for every process.
+struct OdbcConfiguration : ScratchFolder {
+    OdbcConfiguration()
+    {
+        write("odbcinst.ini", "[SQLite3]\nDriver=libsqlite3odbc.so\n"
+                              "[PostgreSQL Unicode]\nDriver=psqlodbcw.so\n"
+                              "[MariaDB Unicode]\nDriver=libmaodbc.so\nThreading=0\n");
+        setenv("ODBCSYSINI", path().c_str(), 1);
+        setenv("ODBCINI", path("odbc.ini").c_str(), 1);
+    }
+};
+
+// Made before main(), since the driver manager reads the environment only once.
+const OdbcConfiguration odbc_configuration;
+
+/// Returns the name of the new data source.
 String add_data_source(const String &settings)
 {
-    static const ScratchFolder folder;
-    static const String file = folder.path("odbc.ini");
-    if (StrUtils::xgetenv("ODBCINI") != file)
-        setenv("ODBCINI", file.c_str(), 1);
     const String name = unique_name();
-    std::ofstream(file, std::ios::app) << '[' << name << "]\n" << settings << '\n';
+    std::ofstream(odbc_configuration.path("odbc.ini"), std::ios::app) << '[' << name << "]\n"
+                                                                      << settings << '\n';
     return name;
 }
 
 String postgres_settings()
 {
     return "Driver=PostgreSQL Unicode\nServername=" + servers_folder() +
-           "/postgres\nDatabase=postgres\nUsername=zqorm\nCommLog=0\nDebug=0\n";
+           "/postgres\nDatabase=postgres\nUsername=zqorm\n";
 }
 
 String mariadb_settings()
@@ -60,11 +86,20 @@ String mariadb_settings()
            "/mariadb/socket\nUser=zqorm\nCharset=utf8mb4\n";
 }
 
+/// The driver manager unloads a driver with its last connection. LeakSanitizer would then take the
+/// caches of these libraries for leaks, and could no longer tell whose they are.
+void keep_drivers_loaded()
+{
+    for (const char *library : {"libodbcinst.so.2", "psqlodbcw.so", "libmaodbc.so"})
+        dlopen(library, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+}
+
 void administer(const Database &database, const String &sql)
 {
     const bool postgres = database.server == Database::postgres;
     SqlConnection conn("ODBC", database.dialect,
                        add_data_source(postgres ? postgres_settings() : mariadb_settings()));
+    keep_drivers_loaded();
     conn.exec_direct(sql);
     conn.commit();
 }

@@ -2,8 +2,35 @@
 #include "support/database.h"
 #include "support/expect_error.h"
 
+#include <dlfcn.h>
 #include <sql.h>
 #include <sqlext.h>
+
+namespace {
+
+/// No server can be made to fail just these calls, so this program stands between the library and
+/// the driver manager, and fails the one that is named here.
+std::string failing_call;
+
+template <class... Args>
+SQLRETURN pass_on(const char *call, Args... args)
+{
+    const auto real = reinterpret_cast<SQLRETURN (*)(Args...)>(dlsym(RTLD_NEXT, call));
+    return failing_call == call ? SQL_ERROR : real(args...);
+}
+
+} // namespace
+
+SQLRETURN SQLNumResultCols(SQLHSTMT stmt, SQLSMALLINT *count)
+{
+    return pass_on(__func__, stmt, count);
+}
+
+SQLRETURN SQLGetData(SQLHSTMT stmt, SQLUSMALLINT column, SQLSMALLINT type, SQLPOINTER buffer,
+                     SQLLEN size, SQLLEN *indicator)
+{
+    return pass_on(__func__, stmt, column, type, buffer, size, indicator);
+}
 
 namespace Zq {
 namespace {
@@ -111,6 +138,16 @@ TEST_P(OdbcOnPostgres, ALostServerIsAnErrorNotTheEndOfTheRows)
     terminate_connections();
     EXPECT_THROW(streaming.fetch_rows(), DBError);
     EXPECT_TRUE(streaming.bad());
+}
+
+TEST_P(OdbcOnPostgres, AFailedDescribeOrReadIsAnErrorNotANull)
+{
+    for (const char *call : {"SQLNumResultCols", "SQLGetData"})
+        for (const char *value : {"1", "1.5", "1.5::FLOAT", "'text'", "LOCALTIMESTAMP"}) {
+            failing_call = call;
+            EXPECT_THROW(texts(*conn, String("SELECT ") + value), DBError) << call << value;
+            failing_call.clear();
+        }
 }
 
 TEST_P(OdbcOnPostgres, AFailedCommitIsAnError)
