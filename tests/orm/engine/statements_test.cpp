@@ -168,7 +168,7 @@ TEST_P(StatementsTest, CreatingASchemaTwiceFailsUnlessErrorsAreIgnored)
 TEST_P(StatementsTest, DropsATableBeforeThoseItReferencesAndASharedSequenceOnce)
 {
     // Below a table that references itself every depth is 0, and the names give the wrong order.
-    const auto chain = schema_from_xml(R"(
+    XmlSchema chain(R"(
         <table name="A" sequence="S">
           <column name="ID" type="longint"><primary-key/></column>
           <column name="A_ID" type="longint"><foreign-key table="A"/></column>
@@ -180,27 +180,28 @@ TEST_P(StatementsTest, DropsATableBeforeThoseItReferencesAndASharedSequenceOnce)
         <table name="C">
           <column name="B_ID" type="longint"><foreign-key table="B"/></column>
         </table>)");
-    engine->create_schema(*chain);
+    chain.check_cycles();
+    engine->create_schema(chain);
     given("A", {"1, NULL"});
     given("B", {"1, 1"});
     given("C", {"1"});
 
-    engine->drop_schema(*chain);
+    engine->drop_schema(chain);
     engine->commit();
     SqlLog::Lines drops{"DROP TABLE C", "DROP TABLE B", "DROP TABLE A"};
     if (engine->get_dialect()->has_sequences())
         drops.push_back("DROP SEQUENCE S");
     EXPECT_EQ(log.statements(), drops);
 
-    EXPECT_THROW(engine->drop_schema(*chain), DBError);
-    engine->drop_schema(*chain, true);
+    EXPECT_THROW(engine->drop_schema(chain), DBError);
+    engine->drop_schema(chain, true);
     const auto warnings = log.messages("main");
     EXPECT_THAT(warnings, SizeIs(drops.size()));
     EXPECT_THAT(warnings, testing::Each(StartsWith("ignored DB error: ")));
     EXPECT_EQ(log.records().back().get_level(), LEVEL_WARNING);
 
     engine->set_logger(nullptr);
-    EXPECT_NO_THROW(engine->drop_schema(*chain, true));
+    EXPECT_NO_THROW(engine->drop_schema(chain, true));
 }
 
 } // namespace

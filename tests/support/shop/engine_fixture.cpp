@@ -14,15 +14,6 @@ const Schema &shop_schema()
     return schema;
 }
 
-std::unique_ptr<Schema> schema_from_xml(const String &elements)
-{
-    auto schema = std::make_unique<Schema>();
-    MetaDataConfig("<schema>" + elements + "</schema>").parse(*schema);
-    schema->fill_fkeys();
-    schema->check_cycles();
-    return schema;
-}
-
 void EngineFixture::open(const Schema &schema, std::unique_ptr<SqlConnection> conn)
 {
     schema_ = &schema;
@@ -42,7 +33,7 @@ void EngineFixture::open_in_memory(const Schema &schema)
 
 void EngineFixture::open_in_memory(const String &elements)
 {
-    auto schema = schema_from_xml(elements);
+    auto schema = std::make_unique<XmlSchema>(elements);
     open_in_memory(*schema);
     own_schema_ = std::move(schema);
 }

@@ -6,14 +6,12 @@
 
 #include "support/database.h"
 #include "support/sql_log.h"
+#include "support/xml_schema.h"
 
 namespace Zq {
 
 /// The schema of shop.xml.
 const Schema &shop_schema();
-
-/// A checked schema made of the given <table> and <relation> elements.
-std::unique_ptr<Schema> schema_from_xml(const String &elements);
 
 /// An engine that logs its SQL, on a database that has the schema's tables and enforces their
 /// foreign keys. Use it, or a fixture derived from it, through InMemory or OnEachDatabase.
@@ -25,7 +23,7 @@ protected:
     virtual const Schema &default_schema() { return shop_schema(); }
     virtual void open(const Schema &schema, std::unique_ptr<SqlConnection> conn);
     void open_in_memory(const Schema &schema);
-    /// Starts afresh with a schema of the test's own: see schema_from_xml().
+    /// Starts afresh with a schema of the test's own: see XmlSchema.
     void open_in_memory(const String &elements);
 
     const Schema &schema() const { return *schema_; }
@@ -45,7 +43,7 @@ protected:
     std::unique_ptr<Engine> engine;
 
 private:
-    std::unique_ptr<Schema> own_schema_;
+    std::unique_ptr<XmlSchema> own_schema_;
     const Schema *schema_ = nullptr;
 };
 
