@@ -59,6 +59,8 @@ struct OdbcConfiguration : ScratchFolder {
                               "[MariaDB Unicode]\nDriver=libmaodbc.so\nThreading=0\n");
         setenv("ODBCSYSINI", path().c_str(), 1);
         setenv("ODBCINI", path("odbc.ini").c_str(), 1);
+        // If it came and went with each driver, it would leak its cache every time.
+        dlopen("libodbcinst.so.2", RTLD_LAZY);
     }
 };
 
@@ -86,20 +88,13 @@ String mariadb_settings()
            "/mariadb/socket\nUser=zqorm\nCharset=utf8mb4\n";
 }
 
-/// The driver manager unloads a driver with its last connection. LeakSanitizer would then take the
-/// caches of these libraries for leaks, and could no longer tell whose they are.
-void keep_drivers_loaded()
-{
-    for (const char *library : {"libodbcinst.so.2", "psqlodbcw.so", "libmaodbc.so"})
-        dlopen(library, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
-}
-
 void administer(const Database &database, const String &sql)
 {
     const bool postgres = database.server == Database::postgres;
     SqlConnection conn("ODBC", database.dialect,
                        add_data_source(postgres ? postgres_settings() : mariadb_settings()));
-    keep_drivers_loaded();
+    // The suppression above can only match a driver that is still loaded at exit.
+    dlopen("psqlodbcw.so", RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
     conn.exec_direct(sql);
     conn.commit();
 }
