@@ -154,6 +154,17 @@ TEST_F(SQLiteDriverTest, NeverCommitsTheRestOfATransactionThatSQLiteRolledBack)
     EXPECT_THAT(texts(*conn, all_numbers), ElementsAre("1", "2", "3"));
 }
 
+TEST_F(SQLiteDriverTest, AWriteThatFoundTheDatabaseLockedDoesNotBlockTheCommit)
+{
+    SqlConnection other = second_connection();
+    change(other, "INSERT INTO NUMBERS VALUES (4)");
+    conn->begin_trans();
+    conn->prepare("INSERT INTO NUMBERS VALUES (5)");
+    EXPECT_ERROR(conn->exec(), DBError, "database is locked");
+    other.rollback();
+    EXPECT_NO_THROW(conn->commit());
+}
+
 TEST_F(SQLiteDriverTest, HandsBackAnAttachedHandleOpenAndOutsideItsTransaction)
 {
     EXPECT_EQ(conn->get_source().id(), "#raw_connection");

@@ -180,9 +180,12 @@ bool SQLiteStatement::is_compared_by_size(int marker)
 void SQLiteStatement::step()
 {
     last_code_ = sqlite3_step(stmt_.get());
+    if (last_code_ == SQLITE_ROW || last_code_ == SQLITE_DONE)
+        return;
     // Another statement may replace the connection's message before this one is reported.
-    if (last_code_ != SQLITE_ROW && last_code_ != SQLITE_DONE)
-        step_error_ = last_error();
+    step_error_ = last_error();
+    // One that found the database locked would stay in progress, and block the next commit.
+    sqlite3_reset(stmt_.get());
 }
 
 // After a change of the schema SQLite recompiles the statement, and "*" may mean other columns.
