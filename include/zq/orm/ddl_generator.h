@@ -13,7 +13,8 @@ class SqlDialect;
 /// Writes the DDL of one table. Borrows the table and the dialect.
 ///
 /// A string column without a size is unbounded on SQLite, PostgreSQL and MySQL, and holds 4000
-/// characters elsewhere. Where a key or an index (on MySQL, a default too) needs a bound, it is 255.
+/// characters elsewhere. Where a key or an index (on MySQL, a default too) needs a bound, that
+/// is 255.
 class ZQORM_API SqlTableGenerator {
 public:
     SqlTableGenerator(const Table &table, SqlDialect *dialect) : table_(table), dialect_(dialect) {}
