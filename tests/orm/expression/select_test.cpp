@@ -75,6 +75,26 @@ TEST(Select, PagesInEachSyntax)
         EXPECT_EQ(with_params(select.pager(limit, offset), false, pager), sql);
 }
 
+TEST(Select, ShowsEachPagingSyntaxWithLiteralNumbers)
+{
+    const SelectExpr select = SelectExpr(Expression("A, B"))
+                                  .from_(T)
+                                  .order_by_(ExpressionList(A, Expression("B")))
+                                  .pager(5, 10);
+    const String body = "A, B FROM T ORDER BY A, B";
+    const std::pair<int, String> cases[] = {
+        {PAGER_LIMIT_OFFSET, "SELECT " + body + " LIMIT 5 OFFSET 10"},
+        {PAGER_LIMIT_COMMA, "SELECT " + body + " LIMIT 10, 5"},
+        {PAGER_FIRST_SKIP, "SELECT FIRST 5 SKIP 10 " + body},
+        {PAGER_ROWNUM, "SELECT OUTER_2.* FROM (SELECT OUTER_1.*, ROWNUM AS RN_ORA FROM (SELECT " +
+                           body + ") OUTER_1 WHERE ROWNUM <= 15) OUTER_2 WHERE RN_ORA > 10"},
+    };
+    for (const auto &[pager, sql] : cases)
+        EXPECT_EQ(select.generate_sql(SqlGeneratorOptions(true, false, false, pager), nullptr),
+                  sql);
+    EXPECT_EQ(with_params(select, true), "SELECT " + body + " LIMIT :1 OFFSET :2 <- 5 <- 10");
+}
+
 TEST(KeyFilter, MatchesEveryColumnOfTheKey)
 {
     const Key key{"T", {{"Q", 1}, {"B", Value()}, {"D", "x"}}};
@@ -82,6 +102,10 @@ TEST(KeyFilter, MatchesEveryColumnOfTheKey)
               "((T.Q = ?) AND (T.B IS NULL)) AND (T.D = ?) <- 1 <- 'x'");
     EXPECT_EQ(KeyFilter(key).key(), key);
     EXPECT_EQ((KeyFilter({"T", {{"ID", 1}}}) && A).get_sql(), "(T.ID = 1) AND A");
+
+    const KeyFilter no_columns({"T", {}});
+    EXPECT_FALSE(no_columns.is_empty());
+    EXPECT_EQ(no_columns.get_sql(), "");
 }
 
 TEST(FindAllTables, AppendsTheNamesOfListsAndJoins)
