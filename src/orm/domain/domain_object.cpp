@@ -34,8 +34,10 @@ DomainObject &DomainObject::operator=(const DomainObject &other)
 /// The data of an object that holds none itself.
 DataObject::Ptr DomainObject::resolve(bool check) const
 {
-    if (owner_)
-        return DataObject::get_master(owner_->get_data_object(check), prop_name_);
+    if (owner_) {
+        DataObject::Ptr slave = owner_->get_data_object(check);
+        return slave ? DataObject::get_master(std::move(slave), prop_name_) : nullptr;
+    }
     if (check)
         throw NoDataObject();
     return nullptr;

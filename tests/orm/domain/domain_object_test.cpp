@@ -20,6 +20,12 @@ TEST_F(DomainObjectTest, AnEmptyObjectRefusesWhatNeedsARow)
     EXPECT_THROW(empty.get_slaves("orders"), NoDataObject);
     EXPECT_THROW(empty.delete_object(), NoDataObject);
     EXPECT_TRUE(DomainObject(empty).is_empty());
+
+    // The master of an object without a row is as empty as the object itself.
+    const Domain::Order no_order{DataObject::Ptr()};
+    EXPECT_TRUE(no_order.owner->is_empty());
+    EXPECT_TRUE(DomainObject(*no_order.owner).is_empty());
+    EXPECT_THROW(no_order.owner->get(0), NoDataObject);
 }
 
 TEST_F(DomainObjectTest, CopiesShareTheRowAndAssignmentRebinds)

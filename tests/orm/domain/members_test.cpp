@@ -71,6 +71,7 @@ TEST_F(MembersTest, AHolderOfAMasterFollowsTheLinkAndACopyOfItsObjectDoesNot)
     EXPECT_EQ(order.owner.operator->(), held);
     EXPECT_EQ(order.owner->name.value(), "bob");
     EXPECT_EQ(order.get("CLIENT_ID"), 2);
+    EXPECT_TRUE(order.owner->orders.find(order) != order.owner->orders.end());
     EXPECT_EQ(former_owner.name.value(), "ann");
 
     order = Order(*session, 2);
