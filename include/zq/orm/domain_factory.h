@@ -38,7 +38,13 @@ public:
     IntrusivePtr<DomainObject> create_object(Session &session, const String &name, LongInt id);
 
 private:
-    CreatorPtr find_creator(const String &name);
+    // The caller of each of these holds the lock of the registrations.
+
+    /// Queues the pair until the first create_object() of the process; false once that has come.
+    static bool add_pending_reg(const String &name, const CreatorPtr &creator);
+    /// Moves the queue into this factory's map, in the order of registration, once.
+    void process_pending();
+    void do_register_creator(const String &name, CreatorPtr creator);
 
     std::map<String, CreatorPtr> creators_;
 };

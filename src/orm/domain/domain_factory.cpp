@@ -29,29 +29,45 @@ void DomainFactory::register_creator(const String &name, CreatorPtr creator)
 {
     ZQ_ASSERT(creator);
     const std::lock_guard lock(registrations.mutex);
-    if (registrations.processed)
-        creators_.try_emplace(name, std::move(creator));
-    else
-        registrations.queue.emplace_back(name, std::move(creator));
+    if (!add_pending_reg(name, creator))
+        do_register_creator(name, std::move(creator));
 }
 
 IntrusivePtr<DomainObject> DomainFactory::create_object(Session &session, const String &name,
                                                         LongInt id)
 {
-    return find_creator(name)->create(session, id);
+    CreatorPtr creator;
+    {
+        const std::lock_guard lock(registrations.mutex);
+        process_pending();
+        const auto found = creators_.find(name);
+        if (found == creators_.end())
+            throw NoCreator(name);
+        creator = found->second;
+    }
+    return creator->create(session, id);
 }
 
-CreatorPtr DomainFactory::find_creator(const String &name)
+bool DomainFactory::add_pending_reg(const String &name, const CreatorPtr &creator)
 {
-    const std::lock_guard lock(registrations.mutex);
-    registrations.processed = true;
-    for (auto &[table, creator] : std::exchange(registrations.queue, {}))
-        creators_.try_emplace(table, std::move(creator));
+    if (registrations.processed)
+        return false;
+    registrations.queue.emplace_back(name, creator);
+    return true;
+}
 
-    const auto found = creators_.find(name);
-    if (found == creators_.end())
-        throw NoCreator(name);
-    return found->second;
+void DomainFactory::process_pending()
+{
+    if (registrations.processed)
+        return;
+    registrations.processed = true;
+    for (auto &[name, creator] : std::exchange(registrations.queue, {}))
+        do_register_creator(name, std::move(creator));
+}
+
+void DomainFactory::do_register_creator(const String &name, CreatorPtr creator)
+{
+    creators_.try_emplace(name, std::move(creator));
 }
 
 DomainFactory &theDomainFactory()
