@@ -6,7 +6,7 @@
 namespace Zq {
 namespace {
 
-TEST(OrmErrors, PutEachArgumentInItsPlace)
+TEST(OrmErrors, ComposeTheirMessages)
 {
     const std::pair<ORMError, String> cases[] = {
         {NullPK("T"), "Null PK given for table: T"},
@@ -20,6 +20,12 @@ TEST(OrmErrors, PutEachArgumentInItsPlace)
         {OutOfManagedList(5, 3),
          "Trying to access index 5 that falls out of ManagedList of size 3"},
         {NoCreator("T"), "Domain object creator for entity 'T' not found"},
+        {CycleDetected(), "Cycle detected in the graph of objects"},
+        {NoDataObject(), "No ROW data is associated with DomainObject"},
+        {NoSessionBaseGiven(), "No session given to the WeakObject"},
+        {AlreadySavedInAnotherSession(), "Object has been already saved in some other session"},
+        {CouldNotSaveEmptyObject(), "Attempt to save an empty object failed"},
+        {InvalidIterator(), "Trying to use an invalid iterator"},
     };
     for (const auto &[error, message] : cases)
         EXPECT_EQ(error.what(), message);
