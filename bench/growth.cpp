@@ -71,6 +71,9 @@ constexpr Case CASES[] = {
     {"cascade", remove_client, nullptr},
 };
 
+/// The most that ten times the orders may take, as a multiple of the time. Shown, never enforced.
+constexpr double limit = 15;
+
 double time_once(const Case &c, int orders)
 {
     const Shape shape{orders, orders};
@@ -88,16 +91,16 @@ double time_once(const Case &c, int orders)
 
 void report_growth(int orders, int rounds)
 {
-    std::printf("\nAll orders under one client\n%-12s %13d %13d %7s\n", "", orders / 10, orders,
-                "ratio");
+    std::printf("\nAll orders under one client\n%-12s %13d %13d %7s %7s\n", "", orders / 10, orders,
+                "ratio", "limit");
     for (const Case &c : CASES) {
         std::vector<double> few, many;
         for (int round = 0; round < rounds; ++round) {
             few.push_back(time_once(c, orders / 10));
             many.push_back(time_once(c, orders));
         }
-        std::printf("%-12s %10.1f ms %10.1f ms %7.1f\n", c.name, median(few), median(many),
-                    median(many) / median(few));
+        std::printf("%-12s %10.1f ms %10.1f ms %7.1f %7.1f\n", c.name, median(few), median(many),
+                    median(many) / median(few), limit);
     }
 }
 

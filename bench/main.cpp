@@ -1,4 +1,8 @@
 // Compares zqorm with hand-written sqlite3 code. Fails if the two disagree, never on a time.
+//
+// Google Benchmark would not fit: every run needs a database of its own, filled outside the timing;
+// the two sides take turns within one round and must agree on their data; and the figures wanted
+// are ratios of medians between sides and between sizes, not times per iteration.
 
 #include "workloads.h"
 
@@ -15,14 +19,16 @@ struct Comparison {
     Workload *hand_written;
     Workload *mapped;
     bool needs_rows;
+    /// The most that zqorm may take, as a multiple of the hand-written time. Shown, never enforced.
+    double limit;
 };
 
 constexpr Comparison COMPARISONS[] = {
-    {"insert", HandWritten::insert, Mapped::insert, false},
-    {"load", HandWritten::load, Mapped::load, true},
-    {"get", HandWritten::get, Mapped::get, true},
-    {"update", HandWritten::update, Mapped::update, true},
-    {"delete", HandWritten::remove, Mapped::remove, true},
+    {"insert", HandWritten::insert, Mapped::insert, false, 2.5},
+    {"load", HandWritten::load, Mapped::load, true, 2.5},
+    {"get", HandWritten::get, Mapped::get, true, 3.0},
+    {"update", HandWritten::update, Mapped::update, true, 2.0},
+    {"delete", HandWritten::remove, Mapped::remove, true, 2.5},
 };
 
 struct Outcome {
@@ -46,22 +52,29 @@ void compare(const Comparison &c, Shape shape, int rounds)
 {
     std::vector<double> hand_written, mapped;
     for (int round = 0; round < rounds; ++round) {
-        const Outcome theirs = run(c.hand_written, shape, c.needs_rows);
-        const Outcome ours = run(c.mapped, shape, c.needs_rows);
+        // Going first by turns, neither side always finds the heap as the other has left it.
+        Outcome theirs{}, ours{};
+        if (round % 2 == 0) {
+            theirs = run(c.hand_written, shape, c.needs_rows);
+            ours = run(c.mapped, shape, c.needs_rows);
+        } else {
+            ours = run(c.mapped, shape, c.needs_rows);
+            theirs = run(c.hand_written, shape, c.needs_rows);
+        }
         if (ours.read != theirs.read || ours.left != theirs.left)
             throw std::runtime_error(std::string(c.name) + ": the two sides have different data");
         hand_written.push_back(theirs.time);
         mapped.push_back(ours.time);
     }
-    std::printf("%-12s %10.1f ms %10.1f ms %7.2f\n", c.name, median(hand_written), median(mapped),
-                median(mapped) / median(hand_written));
+    std::printf("%-12s %10.1f ms %10.1f ms %7.2f %7.1f\n", c.name, median(hand_written),
+                median(mapped), median(mapped) / median(hand_written), c.limit);
 }
 
 void report(int orders, int rounds, std::string_view only)
 {
     const auto wanted = [&](std::string_view name) { return only.empty() || only == name; };
-    std::printf("%d orders, medians of %d rounds\n%-12s %13s %13s %7s\n", orders, rounds, "",
-                "hand-written", "zqorm", "ratio");
+    std::printf("%d orders, medians of %d rounds\n%-12s %13s %13s %7s %7s\n", orders, rounds, "",
+                "hand-written", "zqorm", "ratio", "limit");
     for (const Comparison &comparison : COMPARISONS)
         if (wanted(comparison.name))
             compare(comparison, {orders}, rounds);

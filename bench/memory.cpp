@@ -50,7 +50,8 @@ std::int64_t peak_while_iterating(int count)
 
 void report_memory(int orders)
 {
-    std::printf("\nMemory\n%8jd bytes for each order in a session and in the list from find()\n",
+    std::printf("\nMemory\n%8jd bytes for each order in a session and in the list from find() "
+                "(limit 700)\n",
                 std::intmax_t{bytes_per_loaded_order(orders)});
     for (int rows : {orders, orders * 10})
         std::printf("%8jd bytes at most while iterating over %d rows\n",
