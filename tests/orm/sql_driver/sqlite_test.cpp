@@ -187,6 +187,17 @@ TEST_F(StatementReuse, CompilesOnceAcrossCursorsAndTransactions)
     EXPECT_THAT(runs_of(all_numbers), ElementsAre(6));
 }
 
+TEST_F(StatementReuse, GivesACursorWithinAnotherAStatementOfItsOwn)
+{
+    const auto outer = conn->new_cursor();
+    outer->prepare(all_numbers);
+    Texts pairs;
+    for (const ResultRow &row : outer->exec())
+        for (const String &inner : texts(*conn, all_numbers))
+            pairs.push_back(row.at(0).second.as_string() + inner);
+    EXPECT_THAT(pairs, ElementsAre("11", "12", "13", "21", "22", "23", "31", "32", "33"));
+}
+
 TEST_F(StatementReuse, KeepsOnlyTheRecentlyUsed)
 {
     conn->prepare("SELECT N + 100 FROM NUMBERS");
