@@ -73,6 +73,10 @@ private:
     ConnectionPtr take_expired(String &stats);
     void close_all();
 
+    /// The end of a log line: the source, and its counts unless either is negative.
+    static String format_pool_stats(const String &source_id, int out, int idle);
+    /// The source with its counts as they are now. The caller holds pool_mux_.
+    String get_stats(const String &source_id) const;
     void log(int level, const String &text) const noexcept;
 
     const int pool_max_size_;

@@ -40,6 +40,12 @@ public:
         return result;
     }
 
+    bool is_empty()
+    {
+        ScopedLock lock(mutex_);
+        return items_.empty();
+    }
+
 private:
     Mutex mutex_;
     std::map<String, std::unique_ptr<Item>> items_;

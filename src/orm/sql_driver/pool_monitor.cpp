@@ -68,14 +68,15 @@ void SqlPool::open_connection(const String &source_id)
         ScopedLock lock(pool_mux_);
         return *stock_of(source_id).source;
     }();
-    log(LEVEL_DEBUG, "opening new connection" + Stock::label(source_id));
+    log(LEVEL_DEBUG, "opening new connection" + format_pool_stats(source_id, -1, -1));
     ConnectionPtr conn;
     String error_text;
     try {
         conn = std::make_unique<SqlConnection>(source);
     } catch (const std::exception &error) {
         error_text = error.what();
-        log(LEVEL_ERROR, "connection error" + Stock::label(source_id) + ' ' + error_text);
+        log(LEVEL_ERROR,
+            "connection error" + format_pool_stats(source_id, -1, -1) + ' ' + error_text);
     }
 
     ScopedLock lock(pool_mux_);
@@ -101,7 +102,8 @@ void SqlPool::close_expired()
     ConnectionPtr conn = take_expired(stats);
     if (!conn)
         return;
-    log(LEVEL_DEBUG, "closing idle connection" + Stock::label(conn->get_source().id()));
+    log(LEVEL_DEBUG,
+        "closing idle connection" + format_pool_stats(conn->get_source().id(), -1, -1));
     conn.reset();
     log(LEVEL_INFO, "closed idle connection" + stats);
 }
@@ -117,7 +119,7 @@ SqlPool::ConnectionPtr SqlPool::take_expired(String &stats)
             continue;
         ConnectionPtr conn = std::move(stock->idle.front());
         stock->idle.pop_front();
-        stats = stock->stats(id);
+        stats = get_stats(id);
         return conn;
     }
     return nullptr;
@@ -127,9 +129,9 @@ void SqlPool::close_all()
 {
     ScopedLock lock(pool_mux_);
     for (const auto &[id, stock] : stocks_) {
-        log(LEVEL_DEBUG, "closing all" + stock->stats(id));
+        log(LEVEL_DEBUG, "closing all" + get_stats(id));
         stock->idle.clear();
-        log(LEVEL_INFO, "closed all" + stock->stats(id));
+        log(LEVEL_INFO, "closed all" + get_stats(id));
     }
 }
 

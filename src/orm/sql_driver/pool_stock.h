@@ -16,17 +16,6 @@ struct SqlPool::Stock {
     std::deque<ConnectionPtr> idle; ///< The longest idle first.
     std::deque<String> errors;      ///< Of failed opens; each is the answer to one get().
     std::list<const Request *> line;
-
-    /// The ends of log lines: the source, and the source with its counts.
-    static String label(const String &id) { return " [source: " + id + "]"; }
-
-    String stats(const String &id) const
-    {
-        if (!source)
-            return label(id + ", unknown source");
-        return label(id + ", total open: " + to_string(lent + idle.size()) +
-                     ", in pool: " + to_string(idle.size()));
-    }
 };
 
 } // namespace Zq

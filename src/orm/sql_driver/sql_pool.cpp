@@ -81,11 +81,11 @@ private:
     {
         if (!is_within_limit(ahead)) {
             const String patience = timeout > 0 ? to_string(timeout) + " sec" : "forever";
-            pool_.log(LEVEL_INFO, "waiting for connection " + patience + stock_->stats(id_));
+            pool_.log(LEVEL_INFO, "waiting for connection " + patience + pool_.get_stats(id_));
         } else if (!has_answer(ahead)) {
             timeout = seconds_to_open;
             pool_.log(LEVEL_DEBUG, "waiting for new connection " + to_string(timeout) + " sec" +
-                                       stock_->stats(id_));
+                                       pool_.get_stats(id_));
         }
         if (timeout > 0)
             deadline_ = Clock::now() + std::chrono::seconds(timeout);
@@ -112,7 +112,7 @@ private:
         stock_->idle.pop_front();
         ++stock_->lent;
         if (pool_.logger_)
-            pool_.log(LEVEL_INFO, "got connection" + stock_->stats(id_));
+            pool_.log(LEVEL_INFO, "got connection" + pool_.get_stats(id_));
         return conn;
     }
 
@@ -176,7 +176,7 @@ void SqlPool::put(SqlConnection *returned, bool close_now, bool new_conn)
             --stock.lent;
         if (reusable)
             return shelve(stock, std::move(conn), new_conn);
-        log(LEVEL_DEBUG, "forced closing connection" + Stock::label(id));
+        log(LEVEL_DEBUG, "forced closing connection" + format_pool_stats(id, -1, -1));
         pool_cond_.notify_all();
     }
     tell_monitor([&] { close_requests_.push_back(std::move(conn)); });
@@ -204,9 +204,26 @@ void SqlPool::shelve(Stock &stock, ConnectionPtr conn, bool is_new)
     conn->free_since_ = std::time(nullptr);
     stock.idle.push_back(std::move(conn));
     if (logger_)
-        log(LEVEL_INFO, (is_new ? "opened new connection" : "put connection") + stock.stats(id));
+        log(LEVEL_INFO, (is_new ? "opened new connection" : "put connection") + get_stats(id));
     // All sources share the condition, so waking just one waiter could wake the wrong one.
     pool_cond_.notify_all();
+}
+
+String SqlPool::format_pool_stats(const String &source_id, int out, int idle)
+{
+    String text = " [source: " + source_id;
+    if (out >= 0 && idle >= 0)
+        text += ", total open: " + to_string(out + idle) + ", in pool: " + to_string(idle);
+    return text + ']';
+}
+
+String SqlPool::get_stats(const String &source_id) const
+{
+    const auto entry = stocks_.find(source_id);
+    if (entry == stocks_.end() || !entry->second->source)
+        return " [source: " + source_id + ", unknown source]";
+    const Stock &stock = *entry->second;
+    return format_pool_stats(source_id, stock.lent, static_cast<int>(stock.idle.size()));
 }
 
 void SqlPool::log(int level, const String &text) const noexcept

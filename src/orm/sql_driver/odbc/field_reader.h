@@ -8,9 +8,16 @@ namespace zqodbc {
 /// value is NULL or cannot be read; is_null() and failed() then tell which.
 class field_reader {
 public:
-    field_reader(SQLHSTMT statement, int number) : statement_(statement), number_(number) {}
+    field_reader(SQLHSTMT statement, int number, const String &name, SQLSMALLINT sql_type)
+        : statement_(statement), number_(number), name_(name), sql_type_(sql_type)
+    {}
+
+    const String &name() const { return name_; }
+    SQLSMALLINT sql_type() const { return sql_type_; }
 
     String as_string();
+    SQLINTEGER as_long() { return read<SQLINTEGER>(SQL_C_SLONG); }
+    SQLBIGINT as_long_long() { return read<SQLBIGINT>(SQL_C_SBIGINT); }
     SQLDOUBLE as_double() { return read<SQLDOUBLE>(SQL_C_DOUBLE); }
     SQL_TIMESTAMP_STRUCT as_date_time() { return read<SQL_TIMESTAMP_STRUCT>(SQL_C_TIMESTAMP); }
 
@@ -30,6 +37,8 @@ private:
 
     SQLHSTMT statement_;
     int number_;
+    const String &name_; ///< Of the statement's column list.
+    SQLSMALLINT sql_type_;
     SQLRETURN result_ = SQL_SUCCESS;
     SQLLEN indicator_ = 0;
 };

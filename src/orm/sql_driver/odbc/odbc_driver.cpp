@@ -83,9 +83,9 @@ Value decimal_value(String text)
 }
 
 /// Meaningless if the field turns out to be null or unreadable.
-Value read_field(zqodbc::field_reader &field, SQLSMALLINT sql_type)
+Value read_field(zqodbc::field_reader &field)
 {
-    switch (sql_type) {
+    switch (const SQLSMALLINT sql_type = field.sql_type()) {
     case SQL_NUMERIC:
     case SQL_DECIMAL:
         return decimal_value(field.as_string());
@@ -138,11 +138,10 @@ public:
             return false;
         row.resize(stmt_.columns().size());
         for (size_t i = 0; i < row.size(); ++i) {
-            const auto &column = stmt_.columns()[i];
             zqodbc::field_reader field = stmt_.field(static_cast<int>(i + 1));
-            Value value = read_field(field, column.sql_type);
+            Value value = read_field(field);
             check(!field.failed(), stmt_);
-            row[i].first = column.name;
+            row[i].first = field.name();
             row[i].second = field.is_null() ? Value() : std::move(value);
         }
         return true;
@@ -200,13 +199,13 @@ public:
 
     std::unique_ptr<SqlConnectionBackend> make_connection_backend() override
     {
-        return std::make_unique<OdbcConnectionBackend>(mutex_);
+        return std::make_unique<OdbcConnectionBackend>(drv_mutex_);
     }
 
     bool explicit_begin_trans_required() override { return false; }
 
 private:
-    Mutex mutex_; ///< Held while any connection logs in or out.
+    Mutex drv_mutex_; ///< Held while any connection logs in or out.
 };
 
 } // namespace

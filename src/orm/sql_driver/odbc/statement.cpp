@@ -17,8 +17,7 @@ bool statement::execute_direct(db_link &link, const String &sql)
 
 void statement::rewind(size_t count)
 {
-    SQLFreeStmt(handle_.get(), SQL_CLOSE);
-    stage_ = stage::idle;
+    close_cursor();
     if (params_.size() > count) {
         SQLFreeStmt(handle_.get(), SQL_RESET_PARAMS);
         params_.clear();
@@ -55,12 +54,36 @@ statement::fetch_result statement::fetch_next()
 
 bool statement::open(db_link &link)
 {
+    close();
+    handle_ = allocate<SQL_HANDLE_STMT>(link.native_handle());
+    return handle_ != nullptr;
+}
+
+void statement::close()
+{
     handle_.reset();
     params_.clear();
     prepared_ = false;
     stage_ = stage::idle;
-    handle_ = allocate<SQL_HANDLE_STMT>(link.native_handle());
-    return handle_ != nullptr;
+}
+
+void statement::close_cursor()
+{
+    if (handle_)
+        SQLFreeStmt(handle_.get(), SQL_CLOSE);
+    stage_ = stage::idle;
+}
+
+int statement::count_columns() const
+{
+    SQLSMALLINT count = 0;
+    return handle_ && SQL_SUCCEEDED(SQLNumResultCols(handle_.get(), &count)) ? count : -1;
+}
+
+field_reader statement::field(int number) const
+{
+    const col_descr &column = columns_.at(number - 1);
+    return {handle_.get(), number, column.name, column.sql_type};
 }
 
 // SQL_NO_DATA is the answer to an UPDATE or DELETE that found no row.

@@ -21,6 +21,13 @@ public:
 
     statement() = default;
 
+    /// A fresh handle on the link, after close().
+    bool open(db_link &link);
+    /// Frees the handle together with the parameters.
+    void close();
+    /// Drops the unread rows.
+    void close_cursor();
+
     /// These two start afresh: nothing of the previous statement remains.
     bool prepare(db_link &link, const String &sql);
     bool execute_direct(db_link &link, const String &sql);
@@ -34,17 +41,18 @@ public:
 
     /// What has not been executed, or is no query, is at its end.
     fetch_result fetch_next();
+    /// -1 if it is not open or the driver cannot tell.
+    int count_columns() const;
     /// Known once a row has been fetched.
     const std::vector<col_descr> &columns() const { return columns_; }
-    /// Counted from 1.
-    field_reader field(int number) const { return {handle_.get(), number}; }
+    /// Counted from 1, up to the size of columns().
+    field_reader field(int number) const;
 
     String last_error_ex() const { return diagnostic_text(SQL_HANDLE_STMT, handle_.get()); }
 
 private:
     enum class stage { idle, executed, fetching };
 
-    bool open(db_link &link);
     bool note_execution(SQLRETURN result);
     bool describe();
 

@@ -184,7 +184,7 @@ public:
 
     std::unique_ptr<SqlConnectionBackend> make_connection_backend() override
     {
-        return std::make_unique<SQLiteConnectionBackend>(mutex_);
+        return std::make_unique<SQLiteConnectionBackend>(drv_mutex_);
     }
 
     void parse_url_tail(const String &, const String &url_tail, StringDict &source) override
@@ -193,7 +193,7 @@ public:
     }
 
 private:
-    Mutex mutex_; ///< Held while any connection opens or closes.
+    Mutex drv_mutex_; ///< Held while any connection opens or closes.
 };
 
 } // namespace
