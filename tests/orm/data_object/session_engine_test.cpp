@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <orm/sql_pool.h>
+
 #include "support/expect_error.h"
 #include "support/shop/session_fixture.h"
 
@@ -84,6 +86,34 @@ TEST_F(SessionEngineTest, ASessionEndsQuietlyThoughItsRollbackFails)
     session.reset();
     EXPECT_THAT(log.messages("sql"), Contains(StartsWith("mark connection bad")));
     EXPECT_EQ(client->session(), nullptr);
+}
+
+using DeadConnectionTest = OnEachDatabase<SessionFixture>;
+INSTANTIATE_TEST_SUITE_P(Databases, DeadConnectionTest, only_databases({"postgres"}),
+                         database_name);
+
+TEST_P(DeadConnectionTest, ASessionEndsQuietlyWhenTheServerHasEndedItsConnection)
+{
+    const SqlSource source(url());
+    auto pool = std::make_unique<SqlPool>(2);
+    pool->add_source(source);
+    Engine pooled(Engine::READ_WRITE, std::move(pool), source.id(), 5);
+    for (EngineSource *engine :
+         {static_cast<EngineSource *>(this->engine.get()), static_cast<EngineSource *>(&pooled)}) {
+        auto doomed = std::make_unique<Session>(schema(), engine);
+        const Object client = make("T_CLIENT");
+        doomed->save(client);
+        doomed->flush();
+        terminate_connections();
+        EXPECT_NO_THROW(doomed.reset());
+        EXPECT_EQ(client->session(), nullptr);
+    }
+
+    // The pool has let the dead connection go, and lends a live one.
+    Session next(schema(), &pooled);
+    next.save(make("T_CLIENT", {{"NAME", "ann"}}));
+    next.commit();
+    EXPECT_EQ(next.engine()->select1(Expression("NAME"), Expression("T_CLIENT")), "ann");
 }
 
 } // namespace
