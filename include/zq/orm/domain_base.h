@@ -21,7 +21,8 @@ public:
 ///
 /// A weak object holds no data of its own. It stands for whatever master its owner has at the
 /// moment of use, and assigning to it links the owner to another master.
-/// Whatever needs the data of an empty object raises NoDataObject.
+/// Whatever needs the data of an empty object raises NoDataObject. An object belongs to the thread
+/// of its session, like the rows under it.
 class ZQORM_API DomainObject : public XMLizable {
 public:
     /// An empty object.
