@@ -8,7 +8,6 @@
 #include <orm/session.h>
 
 #include <atomic>
-#include <ostream>
 
 namespace Zq {
 
@@ -210,17 +209,6 @@ bool DataObject::assigned_key() const
     const auto &indices = table_.pk_indices();
     return !indices.empty() && std::none_of(indices.begin(), indices.end(),
                                             [this](std::size_t i) { return values_[i].is_null(); });
-}
-
-void DataObject::dump_tree(std::ostream &out, int level) const
-{
-    out << String(4 * std::max(level, 0), ' ') << table_.name() << '(';
-    for (std::size_t i = 0; i < values_.size(); ++i)
-        out << (i ? ", " : "") << table_.column(i).name() << ':'
-            << (values_[i].is_null() ? "NULL" : values_[i].as_string());
-    out << ")\n";
-    for (const auto &[relation, slaves] : master_relations_)
-        slaves->dump_tree(out, level + 1);
 }
 
 } // namespace Zq

@@ -6,8 +6,6 @@
 
 #include <orm/session.h>
 
-#include <ostream>
-
 namespace Zq {
 
 RelationObject::RelationObject(const Relation &relation, DataObject *master)
@@ -211,18 +209,6 @@ void RelationObject::refresh_slaves_fkeys()
     ChangeLog changes;
     changes.copy_key_to_slaves(*this);
     changes.keep();
-}
-
-void RelationObject::dump_tree(std::ostream &out, int level) const
-{
-    const String indent(4 * std::max(level, 0), ' ');
-    const bool in_session = master_object_ && master_object_->session();
-    out << indent << "(cascade:" << std::to_string(relation_info_.cascade())
-        << ", status:" << std::to_string(status_) << ", in_session:" << (in_session ? '1' : '0')
-        << ")[\n";
-    for (const DataObject *slave = first_slave(); slave; slave = next_slave(*slave))
-        slave->dump_tree(out, level + 1);
-    out << indent << "]\n";
 }
 
 } // namespace Zq

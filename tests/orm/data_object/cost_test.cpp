@@ -3,6 +3,10 @@
 
 #include "support/shop/session_fixture.h"
 
+#include <boost/thread/thread.hpp>
+
+#include <streambuf>
+
 namespace Zq {
 namespace {
 
@@ -60,6 +64,60 @@ TEST_F(CostTest, ADeepChainIsSavedLoadedAndDeleted)
     lazy("T_NODE", 1)->delete_object();
     session->commit();
     EXPECT_EQ(count_nodes(), 0);
+}
+
+/// Counts the lines that a dump writes, and the lines of objects among them, and keeps nothing.
+class LineCounter : public std::streambuf {
+public:
+    int lines = 0, objects = 0;
+
+protected:
+    int_type overflow(int_type c) override
+    {
+        if (c != traits_type::eof())
+            take(traits_type::to_char_type(c));
+        return c;
+    }
+
+    std::streamsize xsputn(const char *text, std::streamsize count) override
+    {
+        for (std::streamsize i = 0; i < count; ++i)
+            take(text[i]);
+        return count;
+    }
+
+private:
+    void take(char c)
+    {
+        if (c == '\n') {
+            ++lines;
+            line_begun_ = false;
+        } else if (c != ' ' && !line_begun_) {
+            line_begun_ = true;
+            objects += c == 'T';
+        }
+    }
+
+    bool line_begun_ = false;
+};
+
+TEST_F(CostTest, ADeepChainIsDumpedOnALittleStack)
+{
+    constexpr int DEEP = 2'000;
+    const ObjectList chain = make_nodes(DEEP);
+    for (int i = 1; i < DEEP; ++i)
+        link(chain[i], "parent", chain[i - 1]);
+
+    LineCounter counter;
+    boost::thread::attributes little_stack;
+    little_stack.set_stack_size(128 * 1024);
+    boost::thread dumper(little_stack, [&] {
+        std::ostream out(&counter);
+        chain.front()->dump_tree(out);
+    });
+    dumper.join();
+    EXPECT_EQ(counter.objects, DEEP);
+    EXPECT_GE(counter.lines, 3 * DEEP - 2);
 }
 
 TEST_F(CostTest, ADeepChainIsLinkedFromItsFootAndDiesWithItsHead)
