@@ -221,7 +221,7 @@ String SqlPool::get_stats(const String &source_id) const
 {
     const auto entry = stocks_.find(source_id);
     if (entry == stocks_.end() || !entry->second->source)
-        return " [source: " + source_id + ", unknown source]";
+        return format_pool_stats(source_id + ", unknown source", -1, -1);
     const Stock &stock = *entry->second;
     return format_pool_stats(source_id, stock.lent, static_cast<int>(stock.idle.size()));
 }
