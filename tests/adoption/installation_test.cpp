@@ -39,17 +39,13 @@ TEST_F(Installation, ServesACMakeProjectAndFollowsItsSchema)
     EXPECT_EQ(run("sqlite3 library.db 'SELECT count(*) FROM shelf'"), "0\n");
 }
 
-TEST_F(Installation, ServesPkgConfig)
+TEST_F(Installation, ServesPkgConfigWithTheQuickstartsOwnScript)
 {
-    const std::string variables =
-        "export CXX='" CXX "' PKG_CONFIG_PATH=moved/" LIB_DIR "/pkgconfig";
-    const std::string output = run(variables + R"sh(
-        set -e
-        mkdir domain
-        "$(pkg-config --variable=zqorm_gen zqorm)" --domain source/schema.xml domain
-        "$CXX" -std=c++17 -I. source/main.cpp domain/*.cpp $(pkg-config --cflags --libs zqorm)
-        LD_LIBRARY_PATH=$(pkg-config --variable=libdir zqorm) ./a.out
-    )sh");
+    // The search path as the README sets it, and no LD_LIBRARY_PATH: the program must find the
+    // libraries by the runtime path that the script gives it.
+    const std::string output =
+        run("env -u LD_LIBRARY_PATH CXX='" CXX "' PKG_CONFIG_PATH=\"$PWD/moved/" LIB_DIR
+            "/pkgconfig\" source/build-with-pkg-config");
     EXPECT_EQ(output, "Emma by Jane Austen\n");
 }
 
