@@ -192,6 +192,26 @@ void DatabaseTest::terminate_connections() const
                               name_ + "'");
 }
 
+CommandResult DatabaseTest::run_client(const String &sql) const
+{
+    switch (database_.server) {
+    case Database::postgres:
+        return folder_.run("PGOPTIONS=-csearch_path=" + name_ + " psql -X -q -A -t -F '\t' " +
+                               "-v ON_ERROR_STOP=1 -h " + servers_folder() +
+                               "/postgres -U zqorm postgres",
+                           sql);
+    case Database::mariadb:
+        return folder_.run("mariadb --no-defaults -N -B -r --socket=" + servers_folder() +
+                               "/mariadb/socket -u zqorm " + name_ +
+                               (String(database_.dialect) == "ORACLE"
+                                    ? " --init-command='SET sql_mode=ORACLE'"
+                                    : ""),
+                           sql);
+    default:
+        return folder_.run("sqlite3 -batch -bail -noheader -list -separator '\t' test.db", sql);
+    }
+}
+
 CommandResult run_in_firebird(const String &script)
 {
     const ScratchFolder folder;

@@ -93,6 +93,10 @@ protected:
     /// Has PostgreSQL end every connection to this test's database, and waits until they are gone.
     void terminate_connections() const;
 
+    /// Runs SQL through the database's own command-line client (sqlite3, psql or mariadb), which
+    /// stops at the first error. The output has one line per row, its values separated by tabs.
+    CommandResult run_client(const String &sql) const;
+
 private:
     const Database &database_;
     ScratchFolder folder_;

@@ -180,7 +180,7 @@ public:
         for (const ResultRow &row : cursor_->exec(Values()))
             if (id == 0 && !row.front().second.is_null())
                 id = row.front().second.as_longint();
-        // MySQL answers 0 where it has generated nothing; SQLite answers with no row.
+        // MySQL and SQLite answer 0 where they have generated nothing yet.
         if (id == 0)
             throw NoDataFound("No id was generated for the row inserted into " + table_.name());
         return id;

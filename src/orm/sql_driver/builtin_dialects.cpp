@@ -139,9 +139,11 @@ public:
     String primary_key_flag() const override { return "PRIMARY KEY"; }
     String autoinc_flag() const override { return "AUTOINCREMENT"; }
 
-    String select_last_inserted_id(const String &table_name) const override
+    // SQLITE_SEQUENCE has rows only for tables declared AUTOINCREMENT, and the connection's own
+    // answer cannot be changed by an insert on another connection.
+    String select_last_inserted_id(const String &) const override
     {
-        return "SELECT SEQ LID FROM SQLITE_SEQUENCE WHERE NAME = '" + table_name + "'";
+        return "SELECT LAST_INSERT_ROWID() LID";
     }
 };
 

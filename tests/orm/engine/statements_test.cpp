@@ -72,6 +72,9 @@ TEST_P(StatementsTest, AKeyThatWasNotGeneratedIsAnError)
     const auto insert = [&] { engine->insert(table("T_EVENT"), {&event}, true); };
     if (engine->get_dialect()->has_sequences())
         EXPECT_ERROR(insert(), SqlDialectError, "No autoincrement flag");
+    else if (database().server == Database::sqlite)
+        // SQLite gives every row an id, which is what it answers for a table without a key.
+        EXPECT_THAT(engine->insert(table("T_EVENT"), {&event, &event}, true), ElementsAre(1, 2));
     else
         EXPECT_ERROR(insert(), NoDataFound,
                      "Data wasn't found, details: "
