@@ -75,6 +75,8 @@ private:
 
     explicit SqlCursor(SqlConnection &conn);
     bool echoing() const;
+    /// Frees the statement, which the destructor would do without a word.
+    void close();
 
     SqlConnection &conn_;
     std::unique_ptr<SqlCursorBackend> backend_;
@@ -151,7 +153,11 @@ private:
     void abandon_work();
     /// Returns whether the connection is fit to be lent again.
     bool reset_for_next_borrower() noexcept;
+    /// Whether the driver has found the connection lost; it may ask the server.
+    bool is_dead() noexcept;
     void mark_bad(const std::exception &error);
+    /// mark_bad() where nothing may be raised.
+    void note_failure(const std::exception &error) noexcept;
     void debug(const String &text);
 
     SqlSource source_;

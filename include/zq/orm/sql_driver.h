@@ -30,6 +30,9 @@ public:
     /// Overwrites `row` with the next row, its column names in upper case; false when there is
     /// none. The default goes through fetch_row(): override it to reuse the storage of `row`.
     virtual bool fetch_into(ResultRow &row);
+    /// Releases the statement ahead of the destructor, to report a failure. Does nothing by
+    /// default.
+    virtual void close();
 };
 
 /// A driver's side of one connection. Every failure raises DBError.
@@ -52,6 +55,9 @@ public:
 
     /// Whether a transaction is known to be open, even one begun by a statement. False by default.
     virtual bool in_transaction();
+    /// Whether the driver has found the connection lost, so that it must not be used again.
+    /// False by default.
+    virtual bool is_dead();
 };
 
 /// One way of reaching databases. A driver is shared by all threads.

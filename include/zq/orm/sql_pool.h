@@ -40,10 +40,12 @@ public:
     void add_source(const SqlSource &source);
 
     /// Lends a connection, waiting up to `timeout` seconds when all are in use (0: no limit), and
-    /// up to 5 seconds when a new one has to be opened.
+    /// up to 5 seconds when a new one has to be opened. A connection that its driver has found
+    /// lost is closed instead.
     /// Returns null on timeout. The caller gives it back with put().
     /// @throws PoolError if the source was never added.
-    /// @throws std::runtime_error with the driver's text if a connection could not be opened.
+    /// @throws DBError, the driver's, if a connection could not be opened; PoolError with its text
+    /// if the failure was of another kind.
     SqlConnection *get(const String &source_id, int timeout = 0);
 
     /// Takes a connection back, rolls back its unfinished transaction, and drops its logger and

@@ -70,13 +70,16 @@ void SqlPool::open_connection(const String &source_id)
     }();
     log(LEVEL_DEBUG, "opening new connection" + format_pool_stats(source_id, -1, -1));
     ConnectionPtr conn;
-    String error_text;
+    std::exception_ptr failure;
     try {
         conn = std::make_unique<SqlConnection>(source);
     } catch (const std::exception &error) {
-        error_text = error.what();
         log(LEVEL_ERROR,
-            "connection error" + format_pool_stats(source_id, -1, -1) + ' ' + error_text);
+            "connection error" + format_pool_stats(source_id, -1, -1) + ' ' + error.what());
+        // The borrower catches what the library raises, whatever the driver threw.
+        failure = dynamic_cast<const DBError *>(&error)
+                      ? std::current_exception()
+                      : std::make_exception_ptr(PoolError(error.what()));
     }
 
     ScopedLock lock(pool_mux_);
@@ -84,7 +87,7 @@ void SqlPool::open_connection(const String &source_id)
     --stock.opening;
     if (conn)
         return shelve(stock, std::move(conn), true);
-    stock.errors.push_back(error_text);
+    stock.errors.push_back(failure);
     pool_cond_.notify_all();
 }
 

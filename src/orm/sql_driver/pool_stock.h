@@ -2,6 +2,7 @@
 
 #include <orm/sql_pool.h>
 
+#include <exception>
 #include <list>
 #include <optional>
 
@@ -12,9 +13,9 @@ struct SqlPool::Stock {
     /// Empty for an id that is only known from a connection handed to put().
     std::optional<SqlSource> source;
     int lent = 0;
-    int opening = 0;                ///< Asked of the monitor, and not answered yet.
-    std::deque<ConnectionPtr> idle; ///< The longest idle first.
-    std::deque<String> errors;      ///< Of failed opens; each is the answer to one get().
+    int opening = 0;                       ///< Asked of the monitor, and not answered yet.
+    std::deque<ConnectionPtr> idle;        ///< The longest idle first.
+    std::deque<std::exception_ptr> errors; ///< Of failed opens; each answers one get().
     std::list<const Request *> line;
 };
 

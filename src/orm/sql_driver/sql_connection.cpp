@@ -102,7 +102,8 @@ void SqlConnection::rollback()
 
 void SqlConnection::clear()
 {
-    cursor_.reset();
+    if (const std::unique_ptr<SqlCursor> cursor = std::move(cursor_))
+        cursor->close();
 }
 
 void SqlConnection::exec_direct(const String &sql)
@@ -152,9 +153,17 @@ void SqlConnection::end_transaction(const char *name, void (SqlConnectionBackend
 
 void SqlConnection::abandon_work()
 {
-    clear();
+    // Even a statement that cannot be freed must not keep the transaction alive.
+    std::exception_ptr failure;
+    try {
+        clear();
+    } catch (const std::exception &) {
+        failure = std::current_exception();
+    }
     if (activity_ || explicit_trans_started_)
         rollback();
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 bool SqlConnection::reset_for_next_borrower() noexcept
@@ -168,6 +177,20 @@ bool SqlConnection::reset_for_next_borrower() noexcept
     log_.reset();
     echo_ = convert_params_ = false;
     return clean && !bad_;
+}
+
+bool SqlConnection::is_dead() noexcept
+{
+    bool dead = true;
+    if (succeeds([&] { dead = backend_->is_dead(); }) && !dead)
+        return false;
+    note_failure(DBError("The driver has found the connection lost"));
+    return true;
+}
+
+void SqlConnection::note_failure(const std::exception &error) noexcept
+{
+    succeeds([&] { mark_bad(error); });
 }
 
 void SqlConnection::mark_bad(const std::exception &error)

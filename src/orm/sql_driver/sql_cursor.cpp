@@ -41,7 +41,20 @@ SqlCursor::SqlCursor(SqlConnection &conn)
       convert_params_(conn.convert_params_)
 {}
 
-SqlCursor::~SqlCursor() = default;
+SqlCursor::~SqlCursor()
+{
+    try {
+        backend_->close();
+    } catch (const std::exception &error) {
+        // A statement that the driver could not free may hold on to the transaction.
+        conn_.note_failure(error);
+    }
+}
+
+void SqlCursor::close()
+{
+    conn_.guarded([&] { backend_->close(); });
+}
 
 bool SqlCursor::echoing() const
 {

@@ -21,9 +21,16 @@ bool SqlCursorBackend::fetch_into(ResultRow &row)
     return true;
 }
 
+void SqlCursorBackend::close() {}
+
 SqlConnectionBackend::~SqlConnectionBackend() = default;
 
 bool SqlConnectionBackend::in_transaction()
+{
+    return false;
+}
+
+bool SqlConnectionBackend::is_dead()
 {
     return false;
 }

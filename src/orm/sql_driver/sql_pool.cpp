@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <chrono>
 #include <ctime>
-#include <stdexcept>
 
 namespace Zq {
 
@@ -104,9 +103,9 @@ private:
     {
         leave_line();
         if (!stock_->errors.empty()) {
-            const std::runtime_error error(stock_->errors.front());
+            const std::exception_ptr error = stock_->errors.front();
             stock_->errors.pop_front();
-            throw error;
+            std::rethrow_exception(error);
         }
         ConnectionPtr conn = std::move(stock_->idle.front());
         stock_->idle.pop_front();
@@ -155,11 +154,18 @@ void SqlPool::add_source(const SqlSource &source)
 
 SqlConnection *SqlPool::get(const String &source_id, int timeout)
 {
-    Request request(*this, source_id, timeout);
-    ConnectionPtr conn;
-    while (request.wait(conn) == Request::Outcome::must_open)
-        tell_monitor([&] { open_requests_.push_back(source_id); });
-    return conn.release();
+    for (;;) {
+        ConnectionPtr conn;
+        {
+            Request request(*this, source_id, timeout);
+            while (request.wait(conn) == Request::Outcome::must_open)
+                tell_monitor([&] { open_requests_.push_back(source_id); });
+        }
+        // Asked with no mutex held: a driver may ask its server.
+        if (!conn || !conn->is_dead())
+            return conn.release();
+        put(conn.release());
+    }
 }
 
 void SqlPool::put(SqlConnection *returned, bool close_now, bool new_conn)

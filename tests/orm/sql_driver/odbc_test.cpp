@@ -3,6 +3,7 @@
 #include "support/expect_error.h"
 
 #include <dlfcn.h>
+#include <functional>
 #include <sql.h>
 #include <sqlext.h>
 
@@ -30,6 +31,16 @@ SQLRETURN SQLGetData(SQLHSTMT stmt, SQLUSMALLINT column, SQLSMALLINT type, SQLPO
                      SQLLEN size, SQLLEN *indicator)
 {
     return pass_on(__func__, stmt, column, type, buffer, size, indicator);
+}
+
+SQLRETURN SQLFreeStmt(SQLHSTMT stmt, SQLUSMALLINT option)
+{
+    return pass_on(__func__, stmt, option);
+}
+
+SQLRETURN SQLFreeHandle(SQLSMALLINT type, SQLHANDLE handle)
+{
+    return type == SQL_HANDLE_STMT ? pass_on(__func__, type, handle) : pass_on("", type, handle);
 }
 
 namespace Zq {
@@ -148,6 +159,55 @@ TEST_P(OdbcOnPostgres, AFailedDescribeOrReadIsAnErrorNotANull)
             EXPECT_THROW(texts(*conn, String("SELECT ") + value), DBError) << call << value;
             failing_call.clear();
         }
+}
+
+TEST_P(OdbcOnPostgres, AFailedCloseOrFreeOfAStatementMarksTheConnectionBad)
+{
+    const auto run_twice = [](SqlConnection &conn) {
+        conn.prepare(all_numbers);
+        conn.exec();
+        conn.fetch_row();
+        return [&] { conn.exec(); };
+    };
+    const auto prepare_again = [](SqlConnection &conn) {
+        conn.prepare(all_numbers);
+        return [&] { conn.prepare(all_numbers); };
+    };
+    struct Case {
+        const char *call;
+        std::function<std::function<void()>(SqlConnection &)> start;
+    };
+    for (const Case &fault :
+         {Case{"SQLFreeStmt", run_twice}, Case{"SQLFreeHandle", prepare_again}}) {
+        const auto fresh = connect();
+        const auto finish = fault.start(*fresh);
+        failing_call = fault.call;
+        EXPECT_THROW(finish(), DBError) << fault.call;
+        failing_call.clear();
+        EXPECT_TRUE(fresh->bad()) << fault.call;
+    }
+
+    // A cursor cannot raise as it goes, but it leaves the connection unfit to be lent again.
+    {
+        const auto cursor = conn->new_cursor();
+        cursor->exec_direct(all_numbers);
+        failing_call = "SQLFreeHandle";
+    }
+    failing_call.clear();
+    EXPECT_TRUE(conn->bad());
+}
+
+TEST_P(OdbcOnPostgres, NoEndOfATransactionOnALostConnectionIsASuccess)
+{
+    for (const bool committing : {true, false}) {
+        const auto lost = connect();
+        change(*lost, "INSERT INTO NUMBERS VALUES (2)");
+        terminate_connections();
+        // The program may have had its reasons to carry on after this.
+        EXPECT_THROW(texts(*lost, all_numbers), DBError);
+        EXPECT_ERROR(committing ? lost->commit() : lost->rollback(), DBError, StartsWith("08S01:"));
+    }
+    EXPECT_THAT(texts(*connect(), all_numbers), ElementsAre("1"));
 }
 
 TEST_P(OdbcOnPostgres, AFailedCommitIsAnError)

@@ -7,6 +7,7 @@
 #include "support/sql_log.h"
 
 #include <future>
+#include <stdexcept>
 #include <thread>
 
 namespace Zq {
@@ -116,11 +117,20 @@ TEST_F(SqlPoolTest, AFailedOpenGoesToOneCallerAndFreesItsPlace)
     await_log("waiting for connection");
     gate.open();
 
-    EXPECT_ERROR(first.get(), std::runtime_error, "no login");
+    EXPECT_ERROR(first.get(), DBError, "no login");
     await_log("connection error [source: db] no login");
     SqlConnection *conn = second.get();
     EXPECT_NE(conn, nullptr);
     pool->put(conn);
+}
+
+TEST_F(SqlPoolTest, AFailedOpenRaisesAnErrorOfTheLibrary)
+{
+    start(1, [](const String &call) {
+        if (call == "open")
+            throw std::runtime_error("out of sockets");
+    });
+    EXPECT_ERROR(pool->get("db"), PoolError, "out of sockets");
 }
 
 TEST_F(SqlPoolTest, ClosesIdleConnectionsOneByOne)
@@ -275,12 +285,47 @@ TEST_P(PooledPostgres, ServesAgainAfterTheServerEndedItsConnections)
         query();
         terminate_connections();
     }
-    // The pool cannot know that its idle connection is dead until somebody has tried it.
+    // This driver cannot know that an idle connection is dead until somebody has tried it.
     EXPECT_THROW(query(), DBError);
     EXPECT_THAT(query(), ElementsAre("1"));
 }
 
+TEST_P(PooledPostgres, AServerThatRefusesTheLoginFailsTheBorrowerWithItsError)
+{
+    SqlSource stranger = source;
+    stranger.set("&id", "stranger");
+    stranger.set("&user", "no_such_role");
+    pool.add_source(stranger);
+    try {
+        SqlConnectionVar(pool, "stranger");
+        ADD_FAILURE() << "The login went through";
+    } catch (const BaseError &error) {
+        EXPECT_NE(dynamic_cast<const DBError *>(&error), nullptr);
+        EXPECT_THAT(error.what(), testing::HasSubstr("no_such_role"));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Databases, PooledPostgres, only_databases({"postgres"}), database_name);
+
+using PooledMariadb = PooledDatabase;
+
+TEST_P(PooledMariadb, LendsNoConnectionThatTheServerHasEnded)
+{
+    for (int round = 0; round < 2; ++round) {
+        const String id =
+            texts(*SqlConnectionVar(pool, source.id()), "SELECT CONNECTION_ID()").at(0);
+        const auto killer = connect();
+        killer->exec_direct("KILL " + id);
+        // The server has ended it once it has left the list.
+        while (!texts(*killer, "SELECT ID FROM INFORMATION_SCHEMA.PROCESSLIST WHERE ID = " + id)
+                    .empty())
+            std::this_thread::sleep_for(5ms);
+        EXPECT_THAT(texts(*SqlConnectionVar(pool, source.id()), all_numbers), ElementsAre("1"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Databases, PooledMariadb, only_databases({"mysql", "oracle"}),
+                         database_name);
 
 } // namespace
 } // namespace Zq

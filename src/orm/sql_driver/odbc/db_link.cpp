@@ -52,6 +52,15 @@ void db_link::release() noexcept
     env_.reset();
 }
 
+bool db_link::is_dead() const
+{
+    SQLUINTEGER dead = SQL_CD_FALSE;
+    return connected_ &&
+           SQL_SUCCEEDED(
+               SQLGetConnectAttr(conn_handle_, SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr)) &&
+           dead == SQL_CD_TRUE;
+}
+
 bool db_link::end_transaction(SQLSMALLINT outcome)
 {
     return SQL_SUCCEEDED(SQLEndTran(SQL_HANDLE_DBC, conn_handle_, outcome));

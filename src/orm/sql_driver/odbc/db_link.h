@@ -21,6 +21,8 @@ public:
 
     bool commit() { return end_transaction(SQL_COMMIT); }
     bool rollback() { return end_transaction(SQL_ROLLBACK); }
+    /// Whether the driver has found the connection lost. Some drivers ask the server.
+    bool is_dead() const;
 
     SQLHDBC native_handle() const { return conn_handle_; }
     String last_error_ex() const { return diagnostic_text(SQL_HANDLE_DBC, conn_handle_); }

@@ -122,7 +122,7 @@ public:
     {
         if (!stmt_.is_prepared())
             raise_unprepared();
-        stmt_.rewind(params.size());
+        check(stmt_.rewind(params.size()), stmt_);
         int number = 0;
         for (const Value &value : params)
             check(set_param(stmt_.param(++number), value), stmt_);
@@ -146,6 +146,8 @@ public:
         }
         return true;
     }
+
+    void close() override { check(stmt_.close(), stmt_); }
 
 private:
     zqodbc::db_link &link_;
@@ -185,10 +187,29 @@ public:
 
     void *raw_handle() override { return link_.native_handle(); }
     void begin_trans() override {}
-    void commit() override { check(link_.commit(), link_); }
-    void rollback() override { check(link_.rollback(), link_); }
+
+    // A driver may answer for a connection that it knows to be lost without trying it.
+    void commit() override
+    {
+        check_alive();
+        check(link_.commit(), link_);
+    }
+
+    void rollback() override
+    {
+        check_alive();
+        check(link_.rollback(), link_);
+    }
+
+    bool is_dead() override { return link_.is_dead(); }
 
 private:
+    void check_alive() const
+    {
+        if (link_.is_dead())
+            throw DBError("08S01:The connection is lost, and its transaction with it");
+    }
+
     Mutex &driver_mutex_;
     zqodbc::db_link link_;
 };

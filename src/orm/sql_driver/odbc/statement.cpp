@@ -15,13 +15,16 @@ bool statement::execute_direct(db_link &link, const String &sql)
     return open(link) && note_execution(SQLExecDirect(handle_.get(), input_text(sql), SQL_NTS));
 }
 
-void statement::rewind(size_t count)
+bool statement::rewind(size_t count)
 {
-    close_cursor();
-    if (params_.size() > count) {
-        SQLFreeStmt(handle_.get(), SQL_RESET_PARAMS);
-        params_.clear();
-    }
+    if (!close_cursor())
+        return false;
+    if (params_.size() <= count)
+        return true;
+    if (!SQL_SUCCEEDED(SQLFreeStmt(handle_.get(), SQL_RESET_PARAMS)))
+        return false;
+    params_.clear();
+    return true;
 }
 
 param_impl &statement::param(int number)
@@ -54,24 +57,27 @@ statement::fetch_result statement::fetch_next()
 
 bool statement::open(db_link &link)
 {
-    close();
+    if (!close())
+        return false;
     handle_ = allocate<SQL_HANDLE_STMT>(link.native_handle());
     return handle_ != nullptr;
 }
 
-void statement::close()
+bool statement::close()
 {
-    handle_.reset();
-    params_.clear();
     prepared_ = false;
     stage_ = stage::idle;
+    if (handle_ && !SQL_SUCCEEDED(SQLFreeHandle(SQL_HANDLE_STMT, handle_.get())))
+        return false;
+    static_cast<void>(handle_.release()); // Freed above.
+    params_.clear();
+    return true;
 }
 
-void statement::close_cursor()
+bool statement::close_cursor()
 {
-    if (handle_)
-        SQLFreeStmt(handle_.get(), SQL_CLOSE);
     stage_ = stage::idle;
+    return !handle_ || SQL_SUCCEEDED(SQLFreeStmt(handle_.get(), SQL_CLOSE));
 }
 
 int statement::count_columns() const

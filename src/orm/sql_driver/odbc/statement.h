@@ -23,10 +23,11 @@ public:
 
     /// A fresh handle on the link, after close().
     bool open(db_link &link);
-    /// Frees the handle together with the parameters.
-    void close();
+    /// Frees the handle together with the parameters. A handle that the driver fails to free
+    /// stays, with the reason.
+    bool close();
     /// Drops the unread rows.
-    void close_cursor();
+    bool close_cursor();
 
     /// These two start afresh: nothing of the previous statement remains.
     bool prepare(db_link &link, const String &sql);
@@ -34,7 +35,7 @@ public:
     bool is_prepared() const { return prepared_; }
 
     /// Drops the unread rows, and all parameters if there are more than `count` of them.
-    void rewind(size_t count);
+    bool rewind(size_t count);
     /// Counted from 1. It stays bound from one execution to the next.
     param_impl &param(int number);
     bool execute();
