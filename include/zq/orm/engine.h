@@ -64,7 +64,8 @@ public:
     Engine(int mode, std::unique_ptr<SqlConnection> conn);
 
     /// Takes connections from `pool` when it needs them, waiting up to `timeout` seconds for each
-    /// (0: no limit). Whatever needs a connection raises PoolError if there is none to be had.
+    /// (0: no limit). Whatever needs a connection raises PoolError if there is none to be had, or
+    /// the driver's DBError if none can be opened.
     Engine(int mode, std::unique_ptr<SqlPool> pool, const String &source_id, int timeout = 0);
 
     ~Engine() override;
