@@ -84,9 +84,10 @@ public:
     /// Runs SQL text as it is, without parameters and without reading rows.
     void exec_proc(const String &sql);
 
-    /// @throws SqlDialectError if the dialect has no sequences.
+    /// @throws SqlDialectError if the dialect has no sequences; BadName if `seq_name` is not a
+    ///         name (see ColumnExpr).
     LongInt get_curr_value(const String &seq_name);
-    /// @throws SqlDialectError if the dialect has no sequences.
+    /// @throws SqlDialectError if the dialect has no sequences; BadName as get_curr_value().
     LongInt get_next_value(const String &seq_name);
 
     /// Creates the tables, foreign keys, indexes and sequences, in any mode and without a commit.

@@ -17,7 +17,8 @@ public:
     /// Raw SQL, used verbatim. Never build it from outside input: compare with a Value instead.
     explicit Expression(String sql) : sql_(std::move(sql)) {}
     /// "TABLE.COLUMN".
-    /// @throws NullPointer if the column belongs to no table.
+    /// @throws NullPointer if the column belongs to no table; BadTableName, BadColumnName as
+    /// ColumnExpr.
     Expression(const Column &column);
     explicit Expression(IntrusivePtr<ExpressionBackend> backend) : backend_(std::move(backend)) {}
 
@@ -66,10 +67,14 @@ private:
     String alias_;
 };
 
-/// A column or another expression, with an optional alias.
+/// A column or another expression, with an optional alias. The names are names, never SQL: each
+/// is empty or made of parts joined by ".", every part an ASCII letter or "_" followed by letters,
+/// digits, "_" or "$".
 class ZQORM_API ColumnExpr : public Expression {
 public:
+    /// @throws BadTableName, BadColumnName, BadName for the alias
     ColumnExpr(const String &table_name, const String &column_name, const String &alias = String());
+    /// @throws BadName for the alias
     explicit ColumnExpr(const Expression &expr, const String &alias = String());
 
     const String &alias() const { return node<ColumnExprBackend>().alias(); }
@@ -227,6 +232,7 @@ public:
 /// With one operand empty the result is the other, so a condition can grow from an empty start.
 ZQORM_API Expression operator&&(const Expression &a, const Expression &b);
 ZQORM_API Expression operator||(const Expression &a, const Expression &b);
+/// No condition stays no condition: the negation of an empty expression is empty.
 ZQORM_API Expression operator!(const Expression &a);
 
 // Comparisons take an Expression or a Column on one side, and either of those or a Value on the

@@ -36,7 +36,7 @@ public:
 ZQORM_API void find_all_tables(const Expression &from, std::vector<String> &tables);
 
 /// Selects every column of every table named in `from`. A limit of 0 means no paging.
-/// @throws ORMError, TableNotFoundInMetaData
+/// @throws ORMError, TableNotFoundInMetaData; BadSQLOperation if limit or offset is negative.
 ZQORM_API SelectExpr make_select(const Schema &schema, const Expression &from,
                                  const Expression &filter = Expression(),
                                  const Expression &order_by = Expression(), bool for_update = false,

@@ -39,6 +39,13 @@ public:
     explicit BadTableName(const String &table);
 };
 
+/// A name, other than that of a table or a column, that cannot go into SQL as a name: an alias, a
+/// sequence or an index.
+class ZQORM_API BadName : public MetaDataError {
+public:
+    BadName(const String &kind, const String &name);
+};
+
 class ZQORM_API TableNotFoundInMetaData : public MetaDataError {
 public:
     explicit TableNotFoundInMetaData(const String &table);

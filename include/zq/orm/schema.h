@@ -29,7 +29,8 @@ public:
     ~Schema();
 
     /// Replaces a table of the same name; relations to that one are unbound until fill_fkeys().
-    /// @throws BadTableName, TableWithoutColumns
+    /// @throws BadTableName, TableWithoutColumns; BadName if the sequence is not a name (see
+    ///         ColumnExpr).
     void add_table(Table::Ptr table);
     Schema &operator<<(Table::Ptr table);
     /// Does nothing if an equal relation is already there.
@@ -81,7 +82,8 @@ public:
     /// @throws AssertError if the tables are not related.
     const Relation &find_single_relation_between_tables(const String &table1,
                                                         const String &table2) const;
-    /// Joins each table to the one before it along their relation.
+    /// Joins each table to the one before it along their relation. The names are names, never SQL.
+    /// @throws BadTableName if one is not a name (see ColumnExpr), before anything is looked up.
     Expression join_expr(const std::vector<String> &table_names) const;
 
     /// Writes the DDL script to a file, or to standard output when `file_name` is empty.

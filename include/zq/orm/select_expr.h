@@ -15,11 +15,8 @@ public:
     void order_by_(const Expression &expr) { order_by_expr_ = expr; }
     void distinct(bool flag = true) { distinct_flag_ = flag; }
     void with_lockmode(const String &lock_mode) { lock_mode_ = lock_mode; }
-    void pager(int limit, int offset = 0)
-    {
-        pager_limit_ = limit;
-        pager_offset_ = offset;
-    }
+    /// @throws BadSQLOperation if either number is negative.
+    void pager(int limit, int offset = 0);
 
     const Expression &select_expr() const { return select_expr_; }
     const Expression &from_expr() const { return from_expr_; }
@@ -66,6 +63,7 @@ public:
     SelectExpr &with_lockmode(const String &lock_mode);
     SelectExpr &for_update(bool flag = true);
     /// At most `limit` rows after the first `offset`. A limit of 0 turns paging off.
+    /// @throws BadSQLOperation if either number is negative; the statement is left as it was.
     SelectExpr &pager(int limit, int offset = 0);
 
     const Expression &select_expr() const { return select().select_expr(); }

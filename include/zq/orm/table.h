@@ -47,7 +47,8 @@ public:
     void set_schema(const Schema *schema) { schema_ = schema; }
 
     /// Appends a copy of the column, or replaces in place the one of that name in any letter case.
-    /// @throws BadColumnName if the name is not an identifier.
+    /// @throws BadColumnName if the name is not an identifier; BadName, BadTableName or
+    ///         BadColumnName if its index or foreign key is not a name (see ColumnExpr).
     void add_column(const Column &column);
     Table &operator<<(const Column &column);
     /// Also makes `column` itself point to this table, so that it can be used in expressions.
@@ -96,6 +97,7 @@ public:
 private:
     friend class Schema; // completes the foreign keys of the columns
 
+    void check_names(const Column &column) const;
     void update_pk(std::size_t index);
 
     String name_;

@@ -2,8 +2,11 @@
 
 #include <orm/engine_base.h>
 
+#include "schema/sql_name.h"
+
 #include <iterator>
 
+#include <orm/metadata_errors.h>
 #include <orm/select_expr.h>
 #include <orm/sql_dialect.h>
 #include <orm/sql_driver.h>
@@ -11,6 +14,13 @@
 namespace Zq {
 
 namespace {
+
+const String &checked_sequence(const String &seq_name)
+{
+    if (!is_sql_name(seq_name))
+        throw BadName("sequence", seq_name);
+    return seq_name;
+}
 
 LongInt select_number(EngineBase &engine, const String &expression)
 {
@@ -93,12 +103,12 @@ Value EngineBase::select1(const Expression &what, const Expression &from, const 
 
 LongInt EngineBase::get_curr_value(const String &seq_name)
 {
-    return select_number(*this, get_dialect()->seq_curr_value_expr(seq_name));
+    return select_number(*this, get_dialect()->seq_curr_value_expr(checked_sequence(seq_name)));
 }
 
 LongInt EngineBase::get_next_value(const String &seq_name)
 {
-    return select_number(*this, get_dialect()->seq_next_value_expr(seq_name));
+    return select_number(*this, get_dialect()->seq_next_value_expr(checked_sequence(seq_name)));
 }
 
 } // namespace Zq

@@ -1,10 +1,22 @@
 #include <orm/expression.h>
 
 #include "expression/sql_writer.h"
+#include "schema/sql_name.h"
 
+#include <orm/metadata_errors.h>
 #include <orm/table.h>
 
 namespace Zq {
+
+namespace {
+
+void check_alias(const String &alias)
+{
+    if (!is_sql_name_or_none(alias))
+        throw BadName("alias", alias);
+}
+
+} // namespace
 
 Expression::Expression(const Column &column)
     : backend_(new ColumnExprBackend(column.table().name(), column.name(), String()))
@@ -24,11 +36,19 @@ String Expression::get_sql() const
 ColumnExprBackend::ColumnExprBackend(const String &table_name, const String &column_name,
                                      const String &alias)
     : table_name_(table_name), column_name_(column_name), alias_(alias)
-{}
+{
+    if (!is_sql_name_or_none(table_name))
+        throw BadTableName(table_name);
+    if (!is_sql_name_or_none(column_name))
+        throw BadColumnName(table_name, column_name);
+    check_alias(alias);
+}
 
 ColumnExprBackend::ColumnExprBackend(const Expression &expr, const String &alias)
     : expr_(expr), alias_(alias)
-{}
+{
+    check_alias(alias);
+}
 
 void ColumnExprBackend::write(SqlWriter &out) const
 {
@@ -76,6 +96,8 @@ UnaryOpExpr::UnaryOpExpr(bool prefix, const String &op, const Expression &expr)
 
 Expression operator!(const Expression &a)
 {
+    if (a.is_empty())
+        return a;
     return UnaryOpExpr(true, "NOT", a);
 }
 

@@ -52,7 +52,8 @@ SelectExpr make_select(const Schema &schema, const Expression &from, const Expre
 
     SelectExpr select(columns);
     select.from_(from).where_(filter).order_by_(order_by).for_update(for_update);
-    if (limit != 0)
+    // Without a limit the offset means nothing, but pager() refuses a negative one all the same.
+    if (limit != 0 || offset < 0)
         select.pager(limit, offset);
     return select;
 }

@@ -1,6 +1,8 @@
 #include <orm/expression.h>
 #include <orm/schema.h>
 
+#include "schema/sql_name.h"
+
 namespace Zq {
 
 Expression Relation::join_condition() const
@@ -17,6 +19,9 @@ Expression Relation::join_condition() const
 
 Expression Schema::join_expr(const std::vector<String> &table_names) const
 {
+    for (const String &name : table_names)
+        if (!is_sql_name(name))
+            throw BadTableName(name);
     if (table_names.empty())
         return Expression();
 

@@ -3,6 +3,8 @@
 #include "expression/sql_writer.h"
 
 #include <orm/sql_dialect.h>
+#include <orm/sql_errors.h>
+#include <util/text_convert.h>
 
 namespace Zq {
 
@@ -80,6 +82,16 @@ void SelectExprBackend::write_clauses(SqlWriter &out) const
         throw BadSQLOperation("Trying to use HAVING without GROUP BY clause");
     write_clause(out, " HAVING ", having_expr_);
     write_clause(out, " ORDER BY ", order_by_expr_);
+}
+
+void SelectExprBackend::pager(int limit, int offset)
+{
+    // Every database would read a negative number in its own way, if at all.
+    if (limit < 0 || offset < 0)
+        throw BadSQLOperation("Negative limit or offset of a page: limit " + to_string(limit) +
+                              ", offset " + to_string(offset));
+    pager_limit_ = limit;
+    pager_offset_ = offset;
 }
 
 SelectExpr::SelectExpr(const Expression &select_expr)

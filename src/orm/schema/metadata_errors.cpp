@@ -22,6 +22,10 @@ TableWithoutColumns::TableWithoutColumns(const String &table)
 
 BadTableName::BadTableName(const String &table) : MetaDataError("Bad table name '" + table + "'") {}
 
+BadName::BadName(const String &kind, const String &name)
+    : MetaDataError("Bad " + kind + " name '" + name + "'")
+{}
+
 TableNotFoundInMetaData::TableNotFoundInMetaData(const String &table)
     : MetaDataError("Table '" + table + "' not found in metadata")
 {}

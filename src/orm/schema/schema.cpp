@@ -2,6 +2,7 @@
 
 #include "holder_order.h"
 #include "schema/foreign_keys.h"
+#include "schema/sql_name.h"
 
 #include <util/singleton.h>
 
@@ -63,6 +64,8 @@ void Schema::add_table(Table::Ptr table)
     const String &name = check_not_null(table.get(), "add table to schema")->name();
     if (!StrUtils::is_id(name))
         throw BadTableName(name);
+    if (!is_sql_name_or_none(table->seq_name()))
+        throw BadName("sequence", table->seq_name());
     if (table->size() == 0)
         throw TableWithoutColumns(name);
 

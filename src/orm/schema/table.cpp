@@ -1,5 +1,7 @@
 #include <orm/table.h>
 
+#include "schema/sql_name.h"
+
 #include <algorithm>
 
 namespace Zq {
@@ -32,8 +34,7 @@ Table::Table(const String &name, const String &xml_name, const String &class_nam
 
 void Table::add_column(const Column &column)
 {
-    if (!StrUtils::is_id(column.name()))
-        throw BadColumnName(name_, column.name());
+    check_names(column);
 
     const std::size_t *existing = index_by_name_.find(StrUtils::str_to_upper(column.name()));
     const std::size_t index = existing ? *existing : columns_.size();
@@ -45,6 +46,18 @@ void Table::add_column(const Column &column)
     columns_[index].set_table(*this);
     index_by_name_.set(column.name(), index);
     update_pk(index);
+}
+
+void Table::check_names(const Column &column) const
+{
+    if (!StrUtils::is_id(column.name()))
+        throw BadColumnName(name_, column.name());
+    if (!is_sql_name_or_none(column.index_name()))
+        throw BadName("index", column.index_name());
+    if (!is_sql_name_or_none(column.fk_table_name()))
+        throw BadTableName(column.fk_table_name());
+    if (!is_sql_name_or_none(column.fk_name()))
+        throw BadColumnName(column.fk_table_name(), column.fk_name());
 }
 
 void Table::update_pk(std::size_t index)

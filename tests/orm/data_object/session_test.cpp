@@ -142,6 +142,31 @@ TEST_P(SessionTest, AProgramsOwnSelectIsReadIntoObjects)
     EXPECT_THROW(session->load_collection({"T_NONE"}, page), TableNotFoundInMetaData);
 }
 
+TEST_P(SessionTest, ANameInAQueryIsNeverRunAsSql)
+{
+    given("T_CLIENT (ID, NAME)", {"1, 'ann'", "2, 'bob'"});
+    given("T_NOTE (ID, CLIENT_ID)", {"1, 1", "2, 2"});
+    const auto clients_by = [&](const Expression &order_by, int limit = 0) {
+        auto found =
+            session->load_collection({"T_CLIENT"}, make_select(schema(), Expression("T_CLIENT"), {},
+                                                               order_by, false, limit));
+        return std::vector<ObjectList>(found.begin(), found.end());
+    };
+    const String deletion = "; DELETE FROM T_NOTE";
+
+    EXPECT_THAT(clients_by(ColumnExpr("", "T_CLIENT.NAME"), 1),
+                ElementsAre(ElementsAre(lazy("T_CLIENT", 1))));
+    EXPECT_THROW(clients_by(ColumnExpr("T_CLIENT", "NAME" + deletion)), BadColumnName);
+    EXPECT_THROW(clients_by(ColumnExpr("T_CLIENT", "NAME", "DESC" + deletion)), BadName);
+    // MySQL would take the rest, the limit included, for a comment.
+    EXPECT_THROW(clients_by(ColumnExpr("T_CLIENT", "NAME#"), 1), BadColumnName);
+    EXPECT_THROW(session->load_collection(schema().join_expr({"T_CLIENT" + deletion})),
+                 BadTableName);
+    EXPECT_THROW(engine->get_next_value("S_CLIENT')" + deletion + "; SELECT NEXTVAL('S_CLIENT"),
+                 BadName);
+    EXPECT_THAT(rows("SELECT ID FROM T_NOTE"), ElementsAre("1", "2"));
+}
+
 TEST_P(SessionTest, AQueryRefreshesUnchangedObjectsAndLeavesPendingChangesAlone)
 {
     given("T_CLIENT (ID, NAME)", {"1, 'old'", "2, 'old'", "3, 'old'", "4, 'old'"});

@@ -54,7 +54,7 @@ TEST(Expression, RendersWithLiteralsAndWithParameters)
         {ID == 1 || A <= "a", "(ID = 1) OR (A <= 'a')", "(ID = ?) OR (A <= ?) <- 1 <- 'a'"},
         {ID >= -1, "ID >= (-1)", "ID >= ? <- -1"},
         {!(1 < ID), "NOT (1 < ID)", "NOT (? < ID) <- 1"},
-        {!Expression(), "NOT ", "NOT "},
+        {!Expression(), "", ""},
         {UnaryOpExpr(false, "DESC", A), "A DESC", "A DESC"},
         {(A == 1 && (B == 2 || ID)) && (B && (A || B == 3)),
          "((A = 1) AND ((B = 2) OR ID)) AND (B AND (A OR (B = 3)))",
@@ -129,6 +129,9 @@ TEST(Expression, AConditionGrowsFromAnEmptyStart)
     EXPECT_EQ((Expression() && term).backend(), term.backend());
     EXPECT_EQ((term || Expression()).backend(), term.backend());
     EXPECT_TRUE((Expression() && Expression(String())).is_empty());
+    EXPECT_TRUE((!Expression()).is_empty());
+    EXPECT_EQ((!Expression() && term).backend(), term.backend());
+    EXPECT_EQ(SelectExpr(ID).from_(A).where_(!Expression()).get_sql(), "SELECT ID FROM A");
 }
 
 TEST(Expression, ChainsOfAnyLengthRenderAndAreFreed)

@@ -75,6 +75,19 @@ TEST(Select, PagesInEachSyntax)
         EXPECT_EQ(with_params(select.pager(limit, offset), false, pager), sql);
 }
 
+TEST(Select, RefusesANegativePageAndKeepsTheOneBefore)
+{
+    const XmlSchema schema(R"(<table name="T"><column name="ID" type="longint"/></table>)");
+    SelectExpr select = SelectExpr(A).from_(T).pager(5, 10);
+    for (const auto &[limit, offset] : {std::pair{-1, 0}, {0, -1}, {5, -1}, {INT_MIN, INT_MIN}}) {
+        EXPECT_ERROR(select.pager(limit, offset), BadSQLOperation,
+                     "Negative limit or offset of a page: limit " + to_string(limit) + ", offset " +
+                         to_string(offset));
+        EXPECT_THROW(make_select(schema, T, {}, {}, false, limit, offset), BadSQLOperation);
+    }
+    EXPECT_EQ(select.get_sql(), "SELECT A FROM T LIMIT 5 OFFSET 10");
+}
+
 TEST(Select, ShowsEachPagingSyntaxWithLiteralNumbers)
 {
     const SelectExpr select = SelectExpr(Expression("A, B"))
