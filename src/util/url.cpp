@@ -39,8 +39,12 @@ std::optional<String> cut_at_only(String &text, std::string_view separator)
 
 void parse_user(String user, StringDict &result)
 {
-    if (const auto password = cut_at_only(user, ":"))
+    if (const auto password = cut_at_only(user, ":")) {
+        // The user part is written only with a user name, so the password would be lost.
+        if (user.empty() && !password->empty())
+            raise_parse_error();
         result["&passwd"] = *password;
+    }
     result["&user"] = user;
 }
 
@@ -49,8 +53,13 @@ void parse_query(const String &query, StringDict &result)
     std::vector<String> parameters;
     for (const String &parameter : split_str_by_chars(query, "&", parameters)) {
         std::vector<String> sides;
-        if (!split_str_by_chars(parameter, "=", sides, 2).empty())
-            result[url_decode(sides[0])] = sides.size() == 2 ? url_decode(sides[1]) : String();
+        if (split_str_by_chars(parameter, "=", sides, 2).empty())
+            continue;
+        String key = url_decode(sides[0]);
+        // A reserved key in the query would stand in for a part of the URL.
+        if (starts_with(key, "&"))
+            raise_parse_error();
+        result[std::move(key)] = sides.size() == 2 ? url_decode(sides[1]) : String();
     }
 }
 
@@ -62,8 +71,12 @@ void parse_location(String location, StringDict &result)
     }
     if (const auto path = cut_at_first(location, "/"))
         result["&path"] = '/' + url_decode(*path);
-    if (const auto port = cut_at_first(location, ":"))
+    if (const auto port = cut_at_first(location, ":")) {
+        // The port is written only after a host.
+        if (location.empty() && !port->empty())
+            raise_parse_error();
         result["&port"] = *port;
+    }
     result["&host"] = location;
 }
 
@@ -74,6 +87,15 @@ String format_query(const StringDict &parts)
         if (!starts_with(key, "&"))
             parameters.push_back(url_encode(key) + '=' + url_encode(value));
     return join_str("&", parameters);
+}
+
+/// The path encoded so that it cannot end the scheme a second time: ':' stays, but not before "//".
+String format_path(const String &path)
+{
+    String text = url_encode(path, true);
+    for (auto at = text.find("://"); at != String::npos; at = text.find("://", at))
+        text.replace(at, 1, "%3A");
+    return text;
 }
 
 /// Nothing for an empty text.
@@ -137,8 +159,12 @@ void parse_url_tail(const String &tail, StringDict &result)
     String text = tail;
     if (const auto after_user = cut_at_only(text, "@"))
         parse_user(std::exchange(text, *after_user), result);
-    if (const auto anchor = cut_at_only(text, "#"))
+    if (const auto anchor = cut_at_only(text, "#")) {
+        // An empty anchor is not written, so "x#" would name itself "x".
+        if (anchor->empty())
+            raise_parse_error();
         result["&anchor"] = url_decode(*anchor);
+    }
     if (const auto query = cut_at_only(text, "?"))
         parse_query(*query, result);
     parse_location(text, result);
@@ -165,7 +191,7 @@ String format_url(const StringDict &parts, bool hide_passwd)
         url += part("&user") + (hide_passwd ? "" : prefixed(':', part("&passwd"))) + '@';
     if (!parts.empty_key("&host"))
         url += part("&host") + prefixed(':', part("&port"));
-    url += url_encode(part("&path"), true);
+    url += format_path(part("&path"));
     url += prefixed('?', format_query(parts));
     url += prefixed('#', url_encode(part("&anchor")));
     return url;

@@ -32,7 +32,7 @@ TEST(UrlTest, ParsesAndFormatsBack)
 
 TEST(UrlTest, ToleratesOddQueries)
 {
-    EXPECT_EQ(parse_url("pg://h?k=a=b&&z&=&%26host=other"),
+    EXPECT_EQ(parse_url("pg://h?k=a=b&&z&="),
               (StringDict{{"&proto", "pg"}, {"&host", "h"}, {"k", "a=b"}, {"z", ""}}));
 }
 
@@ -48,6 +48,29 @@ TEST(UrlTest, RefusesMalformedUrls)
     for (const char *url : {"", "mysql:/host", "a://b://c", "a+b+c://x", "a://u@v@h", "a://u:p:q@h",
                             "a://h#a#b", "a://h?a?b"})
         EXPECT_ERROR(parse_url(url), ValueError, "url parse error") << url;
+}
+
+TEST(UrlTest, RefusesPartsThatFormattingWouldDrop)
+{
+    // Each of these would be written back as another URL, or as a part of it.
+    for (const char *url : {"pg://:5432/db", "pg://:secret@h/db", "pg://h/db#", "pg://h?%26host=x",
+                            "pg://h?%26db=x", "pg://h?%26=x"})
+        EXPECT_ERROR(parse_url(url), ValueError, "url parse error") << url;
+
+    // The empty forms of the same parts lose nothing.
+    EXPECT_EQ(parse_url("pg://:@hh:/db"), (StringDict{{"&proto", "pg"},
+                                                      {"&user", ""},
+                                                      {"&passwd", ""},
+                                                      {"&host", "hh"},
+                                                      {"&port", ""},
+                                                      {"&path", "/db"}}));
+}
+
+TEST(UrlTest, APathThatHoldsTheSchemeSeparatorFormatsToTheSamePath)
+{
+    const StringDict parts = parse_url("pg://h/a%3A//b:/c");
+    EXPECT_EQ(parts.get("&path"), "/a://b:/c");
+    EXPECT_EQ(format_url(parts), "pg://h/a%3A//b:/c");
 }
 
 TEST(UrlTest, PercentEncodes)

@@ -45,8 +45,13 @@ String SqlSource::format(bool hide_passwd) const
     parts.set("&proto", StrUtils::str_to_lower(parts["&dialect"]));
     if (parts["&driver"] != "DEFAULT")
         parts.set("&proto_ext", StrUtils::str_to_lower(parts["&driver"]));
-    const String &database = parts["&db"];
-    parts.set(StrUtils::look_like_absolute_path(database) ? "&path" : "&host", database);
+    const String database = parts["&db"];
+    // The SQLite driver reads all that follows "://" as the file name, encoded or not.
+    if (parts["&driver"] == "SQLITE")
+        return parts["&proto"] + "+sqlite://" + database;
+    // Without a database the host and port name the source.
+    if (!database.empty())
+        parts.set(StrUtils::look_like_absolute_path(database) ? "&path" : "&host", database);
     return StrUtils::format_url(parts, hide_passwd);
 }
 

@@ -3,8 +3,13 @@
 
 #include "support/expect_error.h"
 
+#include <set>
+
 namespace Zq {
 namespace {
+
+using testing::HasSubstr;
+using testing::Not;
 
 TEST(SqlSource, ReadsUrlsAndNamesItselfWithoutThePassword)
 {
@@ -31,6 +36,41 @@ TEST(SqlSource, ReadsUrlsAndNamesItselfWithoutThePassword)
     }
 }
 
+TEST(SqlSource, TheIdNamesTheServerAndReadsBackAsTheSameSource)
+{
+    const char *urls[] = {
+        "postgres://server:5432",
+        "postgres://other:5433",
+        "postgres://other",
+        "postgres://u@other",
+        "postgres://v:secret@other",
+        "postgres://u@other:5433/base",
+        "postgres://u@other:5433/base?timeout=5#x",
+        "mysql+odbc://scott:tiger@dsn?timeout=5",
+        "sqlite+sqlite:///tmp/a b.db",
+        "sqlite+sqlite:///tmp/a%20b.db",
+        "sqlite+sqlite://./a?b#c@d.db",
+        "sqlite://C:/a%20b.db",
+    };
+    std::set<String> ids;
+    for (const char *url : urls) {
+        SCOPED_TRACE(url);
+        const SqlSource source(url);
+        EXPECT_TRUE(ids.insert(source.id()).second) << source.id();
+        EXPECT_THAT(source.id(), Not(HasSubstr("secret")));
+        EXPECT_THAT(source.id(), Not(HasSubstr("tiger")));
+
+        SqlSource again(source.id());
+        EXPECT_EQ(again.id(), source.id());
+        again.set("&passwd", source.passwd());
+        EXPECT_EQ(static_cast<const StringDict &>(again), source);
+        EXPECT_EQ(static_cast<const StringDict &>(SqlSource(source.format(false))), source);
+    }
+    EXPECT_EQ(SqlSource("sqlite+sqlite:///tmp/a b.db").db(), "/tmp/a b.db");
+    EXPECT_EQ(SqlSource("sqlite+sqlite:///tmp/a b.db").id(), "sqlite+sqlite:///tmp/a b.db");
+    EXPECT_EQ(SqlSource("postgres://server:5432").id(), "postgres://server:5432");
+}
+
 TEST(SqlSource, KeepsOptionsApartAndShowsThePasswordOnlyOnRequest)
 {
     const String url = "mysql+odbc://scott:tiger@dsn?autocommit=1&timeout=5#top";
@@ -42,7 +82,9 @@ TEST(SqlSource, KeepsOptionsApartAndShowsThePasswordOnlyOnRequest)
 
 TEST(SqlSource, RefusesBadUrls)
 {
-    EXPECT_ERROR(SqlSource("scott:tiger@dsn"), ValueError, "url parse error");
+    for (const char *url : {"scott:tiger@dsn", "postgres://:5432/db", "postgres://:tiger@h",
+                            "postgres://h#", "postgres://h?%26db=other"})
+        EXPECT_ERROR(SqlSource{url}, ValueError, "url parse error") << url;
     EXPECT_ERROR(SqlSource("mysql+foo://dsn"), SqlDriverError, "Unknown driver: FOO");
     EXPECT_ERROR(SqlSource("foo://a@b@c"), SqlDialectError, "Unknown dialect: FOO");
     EXPECT_EQ(SqlSource("foo+sqlite://file").dialect(), "FOO");
