@@ -53,6 +53,7 @@ void Document::insert(Document &other)
 
 void Document::start_element(const String &name)
 {
+    check_name(name);
     write_pending();
     output_ += '<';
     append_escaped(output_, name, content_entity);
@@ -62,6 +63,8 @@ void Document::start_element(const String &name)
 
 void Document::write_attribute(const String &name, const String &value)
 {
+    check_name(name);
+    check_text(value);
     output_ += ' ';
     append_escaped(output_, name, content_entity);
     output_ += "=\"";
@@ -71,6 +74,7 @@ void Document::write_attribute(const String &name, const String &value)
 
 void Document::write_content(const String &text)
 {
+    check_text(text);
     append_escaped(pending_, text, content_entity);
 }
 

@@ -1,6 +1,8 @@
 #include <util/xml_writer.h>
 
-#include <gtest/gtest.h>
+#include <util/element_tree.h>
+
+#include "support/expect_error.h"
 
 namespace Zq::XmlWriter {
 namespace {
@@ -40,6 +42,72 @@ TEST(XmlWriterTest, InsertsADocumentIntoTheCurrentElement)
         outer.insert(inner);
     }
     EXPECT_EQ(outer.end_document(), "<a>1<ready/></a>\n");
+}
+
+/// The text of an element `name` with the attribute `name`="`text`" and the content `text`.
+String written(const String &name, const String &text)
+{
+    Document document;
+    {
+        Element element(document, name);
+        Attribute(element, name, text);
+        element.set_content(text);
+    }
+    return document.end_document();
+}
+
+TEST(XmlWriterTest, WritesEveryCharacterThatXmlHoldsSoThatItReadsBack)
+{
+    const String text = "\t\n\r ~\x7f\xc2\x80\xc3\xa9\xe2\x82\xac\xef\xbf\xbd\xf4\x8f\xbf\xbf";
+    for (const String name : {"a", "_b:c", "d-1.2", "\xc3\xa9t\xc3\xa9"}) {
+        const auto element = ElementTree::parse(written(name, text));
+        EXPECT_EQ(element->name_, name);
+        EXPECT_EQ(element->get_attr(name), text);
+        EXPECT_EQ(element->get_text(), text);
+    }
+}
+
+TEST(XmlWriterTest, RefusesTextThatXmlCannotHold)
+{
+    const std::pair<String, const char *> cases[] = {
+        {String("a\0b", 3), "0x00 at offset 1"},
+        {"\x01", "0x01 at offset 0"},
+        {"ok\x1b", "0x1B at offset 2"},
+        {"\x80", "0x80 at offset 0"},             // a continuation without its lead
+        {"\xc3", "0xC3 at offset 0"},             // a lead without its continuation
+        {"\xc3(", "0xC3 at offset 0"},            //
+        {"\xc0\x80", "0xC0 at offset 0"},         // an overlong NUL
+        {"\xe0\x80\xaf", "0xE0 at offset 0"},     // an overlong slash
+        {"\xed\xa0\x80", "0xED at offset 0"},     // a surrogate
+        {"\xef\xbf\xbe", "0xEF at offset 0"},     // U+FFFE
+        {"\xf4\x90\x80\x80", "0xF4 at offset 0"}, // past U+10FFFF
+        {"\xff", "0xFF at offset 0"},
+    };
+    for (const auto &[text, where] : cases) {
+        SCOPED_TRACE(where);
+        const String message = String("XML cannot hold the byte ") + where + " of a text";
+        EXPECT_ERROR(written("a", text), ValueError, message);
+
+        Document document;
+        {
+            Element element(document, "a");
+            EXPECT_ERROR(element.set_content("x" + text), ValueError, testing::HasSubstr("byte"));
+            element.set_content("y");
+        }
+        EXPECT_EQ(document.end_document(), "<a>y</a>\n");
+    }
+}
+
+TEST(XmlWriterTest, RefusesNamesThatAreNotXmlNames)
+{
+    for (const String name : {"", "1a", "-a", ".a", "a b", "a<b", "a&b", "a\"", "a=b", "\xc3"}) {
+        EXPECT_ERROR(written(name, ""), ValueError, testing::StartsWith("Not an XML name: "))
+            << name;
+        Document document;
+        Element element(document, "a");
+        EXPECT_ERROR(Attribute(element, name, ""), ValueError,
+                     testing::StartsWith("Not an XML name: "));
+    }
 }
 
 } // namespace

@@ -4,9 +4,22 @@
 #include <util/non_copyable.h>
 #include <util/string_type.h>
 
+#include <string_view>
+
 /// Writes XML into memory in one pass; elements nest as the lifetimes of their objects do. There is
 /// no declaration and no indentation, and one line feed follows the outermost element.
+/// Names, attribute values and content are checked as they are written, so that the document is
+/// always well-formed: what fails a check raises ValueError and is not written.
 namespace Zq::XmlWriter {
+
+/// Raises unless XML can hold `text` as content or as an attribute value: UTF-8 without NUL, the
+/// other control characters but tab, line feed and carriage return, U+FFFE and U+FFFF.
+/// @throws ValueError
+ZQUTIL_API void check_text(std::string_view text);
+
+/// Raises unless `name` is an XML name, such as "a", "_b:c" or "d-1.2".
+/// @throws ValueError
+ZQUTIL_API void check_name(std::string_view name);
 
 class ZQUTIL_API Document : NonCopyable {
 public:
@@ -42,10 +55,12 @@ private:
 /// Starts an element when it is made and ends it when it is destroyed, before its document is.
 class ZQUTIL_API Element : NonCopyable {
 public:
+    /// @throws ValueError for a name that is not an XML name.
     Element(Document &document, String name);
     ~Element();
 
     /// Adds text; several calls add up.
+    /// @throws ValueError for text that XML cannot hold.
     void set_content(const String &text);
 
 private:
@@ -58,6 +73,7 @@ private:
 /// Writes an attribute when it is made, which must be before the element's first child.
 class ZQUTIL_API Attribute : NonCopyable {
 public:
+    /// @throws ValueError for a name or value that XML cannot hold.
     Attribute(Element &element, const String &name, const String &value);
 };
 

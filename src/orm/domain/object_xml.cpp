@@ -1,6 +1,7 @@
 #include <orm/object_xml.h>
 
 #include <orm/domain_factory.h>
+#include <util/xml_writer.h>
 
 #include <unordered_set>
 
@@ -68,6 +69,15 @@ ElementPtr xmlize_master(Session &session, DataObject &obj, const Column &column
     return master->xmlize(depth, mk_xml_name(relation->attr(1, "property")));
 }
 
+/// The text of a value, which XML must be able to hold: a tree that cannot be written is refused
+/// while it is built.
+String xml_text(const Value &value)
+{
+    String text = value.as_string();
+    XmlWriter::check_text(text);
+    return text;
+}
+
 } // namespace
 
 ElementPtr data_object_to_etree(DataObject::Ptr obj, const String &name)
@@ -82,7 +92,7 @@ ElementPtr data_object_to_etree(DataObject::Ptr obj, const String &name)
         if (value.is_null())
             element->sub_element(column.xml_name())->attrib_["is_null"] = "1";
         else
-            element->sub_element(column.xml_name(), value.as_string());
+            element->sub_element(column.xml_name(), xml_text(value));
     }
     return element;
 }
@@ -121,7 +131,7 @@ ElementPtr xmlize_row(const ResultRow &row, const String &entry_name)
 {
     ElementPtr element = ElementTree::new_element(entry_name);
     for (const auto &[name, value] : row)
-        element->sub_element(mk_xml_name(name), value.is_null() ? String() : value.as_string());
+        element->sub_element(mk_xml_name(name), value.is_null() ? String() : xml_text(value));
     return element;
 }
 

@@ -30,6 +30,23 @@ TEST_F(XmlTest, AnObjectHasOneElementPerVisibleColumn)
     EXPECT_EQ(data_object_to_etree(object, "row")->serialize(), "<row>" + columns + "</row>\n");
 }
 
+TEST_F(XmlTest, TextThatXmlCannotHoldIsRefused)
+{
+    open_in_memory(R"(<table name="T"><column name="MEMO" type="string"/></table>)");
+    for (const String &text :
+         {String("a\0b", 3), String("a\x01"), String("\xc3("), String("\xff")}) {
+        const Object object = make("T", {{"MEMO", text}});
+        EXPECT_ERROR(data_object_to_etree(object), ValueError,
+                     testing::StartsWith("XML cannot hold the byte "));
+        EXPECT_ERROR(xmlize_row({{"MEMO", text}}, "row"), ValueError,
+                     testing::StartsWith("XML cannot hold the byte "));
+    }
+    const String text = "tab\t line\n \xc3\xa9";
+    const auto element =
+        ElementTree::parse(data_object_to_etree(make("T", {{"MEMO", text}}))->serialize());
+    EXPECT_EQ(element->get_text(), text);
+}
+
 TEST_F(XmlTest, OnlyTheFirstChildOfANameIsReplacedAndInItsPlace)
 {
     const auto parent = ElementTree::parse("<p>1<a/>2<b/>3<b/>4</p>");
