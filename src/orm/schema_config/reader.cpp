@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <optional>
 
 namespace Zq {
 
@@ -119,6 +120,16 @@ Column parse_column(const Element &element)
                   element.get_attr("xml-name"), element.get_attr("property"), index_name);
 }
 
+/// Names that differ only in letter case would be found under each other's upper-case spelling, and
+/// the written schema would find the other one.
+template <class Named>
+void refuse_other_spelling(const char *kind, const Named *earlier, const String &name)
+{
+    if (earlier && earlier->name() != name)
+        throw ParseError(kind + (" '" + earlier->name()) + "' and '" + name +
+                         "' differ only in letter case");
+}
+
 Table::Ptr parse_table(const Element &element)
 {
     auto table = boost::make_shared<Table>(mandatory_attr(element, "name"),
@@ -128,7 +139,10 @@ Table::Ptr parse_table(const Element &element)
     for (const ElementPtr &child : element.children_) {
         if (child->name_ != "column")
             refuse_child(element, *child);
-        table->add_column(parse_column(*child));
+        const Column column = parse_column(*child);
+        refuse_other_spelling("Columns", table->find_column(StrUtils::str_to_upper(column.name())),
+                              column.name());
+        table->add_column(column);
     }
     return table;
 }
@@ -167,8 +181,8 @@ Relation::Ptr parse_relation(const Element &element)
     if (type != "one-to-many")
         return nullptr;
 
-    RelationSide one;
-    RelationSide many;
+    std::optional<RelationSide> one;
+    std::optional<RelationSide> many;
     for (const ElementPtr &child : element.children_) {
         if (child->name_ == "one")
             one = parse_relation_side(*child, {"property", "use-list"});
@@ -177,8 +191,13 @@ Relation::Ptr parse_relation(const Element &element)
         else
             refuse_child(element, *child);
     }
-    return boost::make_shared<Relation>(Relation::ONE2MANY, one.class_name, one.attrs,
-                                        many.class_name, many.attrs, cascade);
+    // A side without a class would be bound to a table without one.
+    for (const auto &[side, name] : {std::pair(&one, "one"), std::pair(&many, "many")})
+        if (!*side)
+            throw ParseError(String("Element '") + name +
+                             "' not found during parse of element 'relation'");
+    return boost::make_shared<Relation>(Relation::ONE2MANY, one->class_name, one->attrs,
+                                        many->class_name, many->attrs, cascade);
 }
 
 } // namespace
@@ -195,7 +214,10 @@ void MetaDataConfig::parse(Schema &schema)
         if (child->name_ == "table") {
             if (!child->has_attr("class"))
                 tables_without_class_.insert(mandatory_attr(*child, "name"));
-            schema.add_table(parse_table(*child));
+            const Table::Ptr table = parse_table(*child);
+            refuse_other_spelling(
+                "Tables", schema.find_table(StrUtils::str_to_upper(table->name())), table->name());
+            schema.add_table(table);
         } else if (child->name_ == "relation") {
             if (const Relation::Ptr relation = parse_relation(*child))
                 schema.add_relation(relation);

@@ -16,37 +16,74 @@ void set_unless_empty(Element &element, const String &name, const String &value)
         element.attrib_[name] = value;
 }
 
-void set_xml_name(Element &element, const String &xml_name, const String &name_in_code)
+/// A name that the reader would derive by itself is left out only where it is the other name too,
+/// which is where it always was left out.
+bool derived(const String &value, const String &other_name, const String &derived_value)
+{
+    return value == other_name && value == derived_value;
+}
+
+void set_xml_name(Element &element, const String &xml_name, const String &name_in_code,
+                  const String &name)
 {
     if (xml_name.empty())
         element.attrib_["xml-name"] = "-";
-    else if (xml_name != name_in_code)
+    else if (!derived(xml_name, name_in_code, mk_xml_name(name)))
         element.attrib_["xml-name"] = xml_name;
 }
 
-void write_column(Element &element, const Column &column)
+/// The column as a `column` element; `key` in place of its own key mark.
+void write_column(Element &element, const Column &column, bool key)
 {
     element.attrib_["name"] = column.name();
     element.attrib_["type"] = type_word(column.type());
     if (column.size() != 0)
         element.attrib_["size"] = to_string(column.size());
-    if (column.prop_name() != column.name())
+    if (!derived(column.prop_name(), column.name(), StrUtils::str_to_lower(column.name())))
         set_unless_empty(element, "property", column.prop_name());
-    set_xml_name(element, column.xml_name(), column.prop_name());
+    set_xml_name(element, column.xml_name(), column.prop_name(), column.name());
     if (!column.default_value().is_null())
         element.attrib_["default"] = default_text(column.default_value());
-    if (!column.is_nullable() && !column.is_pk())
+    if (!column.is_nullable() && !key)
         element.attrib_["null"] = "false";
 
     if (column.is_ro())
         element.sub_element("read-only");
-    if (column.is_pk())
+    if (key)
         element.sub_element("primary-key");
-    if (column.has_fk())
-        element.sub_element("foreign-key")->attrib_ = {{"table", column.fk_table_name()},
-                                                       {"key", column.fk_name()}};
+    // A foreign key that is still to be bound is kept as the reader found it.
+    if (!column.fk_table_name().empty()) {
+        Element &foreign_key = *element.sub_element("foreign-key");
+        foreign_key.attrib_["table"] = column.fk_table_name();
+        set_unless_empty(foreign_key, "key", column.fk_name());
+    }
     if (!column.index_name().empty())
         element.sub_element("index", column.index_name());
+}
+
+bool key_in_column_order(const Table &table)
+{
+    std::vector<String> names;
+    for (const Column &column : table)
+        if (column.is_pk())
+            names.push_back(column.name());
+    return names == table.pk_fields();
+}
+
+void write_columns(Element &element, const Table &table)
+{
+    if (key_in_column_order(table)) {
+        for (const Column &column : table)
+            write_column(*element.sub_element("column"), column, column.is_pk());
+        return;
+    }
+    // A column that replaces one of its name keeps that one's place, but joins the key after the
+    // others. Such a key order is written as the steps that make it: every column in its place
+    // outside the key, then each key column once more in key order.
+    for (const Column &column : table)
+        write_column(*element.sub_element("column"), column, false);
+    for (const String &key : table.pk_fields())
+        write_column(*element.sub_element("column"), table.column(key), true);
 }
 
 void write_table(Element &element, const Table &table)
@@ -54,11 +91,10 @@ void write_table(Element &element, const Table &table)
     element.attrib_["name"] = table.name();
     set_unless_empty(element, "class", table.class_name());
     set_unless_empty(element, "sequence", table.seq_name());
-    set_xml_name(element, table.xml_name(), table.class_name());
+    set_xml_name(element, table.xml_name(), table.class_name(), table.name());
     if (table.autoinc())
         element.attrib_["autoinc"] = "true";
-    for (const Column &column : table)
-        write_column(*element.sub_element("column"), column);
+    write_columns(element, table);
 }
 
 const char *cascade_word(int cascade)
@@ -79,20 +115,18 @@ void write_relation(Element &element, const Relation &rel)
     element.attrib_["type"] = "one-to-many";
     element.attrib_["cascade"] = cascade_word(rel.cascade());
 
-    const auto attr = [&](int side, const String &name) {
-        return rel.has_attr(side, name) ? rel.attr(side, name) : String();
+    // The attributes are written as they stand, empty ones too, so that the relation reads back
+    // equal to itself.
+    const auto write_side = [&](int side, const char *name,
+                                std::initializer_list<const char *> keys) {
+        Element &side_element = *element.sub_element(name);
+        side_element.attrib_["class"] = rel.side(side);
+        for (const char *key : keys)
+            if (rel.has_attr(side, key))
+                side_element.attrib_[key] = rel.attr(side, key);
     };
-
-    Element &one = *element.sub_element("one");
-    one.attrib_["class"] = rel.side(0);
-    set_unless_empty(one, "property", attr(0, "property"));
-    if (const String use_list = attr(0, "use-list"); use_list == "false" || use_list == "0")
-        one.attrib_["use-list"] = "false";
-
-    Element &many = *element.sub_element("many");
-    many.attrib_["class"] = rel.side(1);
-    for (const char *name : {"property", "key", "order-by"})
-        set_unless_empty(many, name, attr(1, name));
+    write_side(0, "one", {"property", "use-list"});
+    write_side(1, "many", {"property", "key", "order-by"});
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "support/expect_error.h"
+#include "support/schema_dump.h"
 #include "support/scratch_folder.h"
 #include "support/xml_schema.h"
 
@@ -65,6 +66,7 @@ TEST(ConfigReader, ReadsTablesAndOnlyOneToManyRelations)
         <relation type="many-to-many"><whatever/></relation>
         <relation type="one-to-many">
             <one class="Old" property="old"/><one class="Aa" use-list="false" key="ignored"/>
+            <many class="Aa"/>
         </relation>
         <table name="B_C"><column name="X" type="float"/></table>
     </schema>)");
@@ -78,7 +80,7 @@ TEST(ConfigReader, ReadsTablesAndOnlyOneToManyRelations)
     EXPECT_FALSE(config.need_generation("B_C"));
     ASSERT_EQ(schema.rel_count(), 1u);
     EXPECT_TRUE((*schema.rel_begin())
-                    ->eq(Relation(Relation::ONE2MANY, "Aa", {{"use-list", "false"}}, "", {})));
+                    ->eq(Relation(Relation::ONE2MANY, "Aa", {{"use-list", "false"}}, "Aa", {})));
 }
 
 TEST(ConfigReader, NamesTheMandatoryAttributeThatIsAbsentOrEmpty)
@@ -126,6 +128,17 @@ TEST(ConfigReader, RefusesWhatItDoesNotUnderstand)
     for (const char *text : {"not a XML", ""})
         EXPECT_ERROR(MetaDataConfig{text}, ParseError,
                      StartsWith(parse_error + "XML tree parse error: "));
+    for (const auto &[xml, message] : std::initializer_list<std::pair<String, String>>{
+             {"<relation type='one-to-many'><many class='T'/></relation>",
+              "Element 'one' not found during parse of element 'relation'"},
+             {"<relation type='one-to-many'><one class='T'/></relation>",
+              "Element 'many' not found during parse of element 'relation'"},
+             {in_table("<column name='C' type='float'/>") +
+                  "<table name='t'><column name='C' type='float'/></table>",
+              "Tables 'T' and 't' differ only in letter case"},
+             {in_table("<column name='Ab' type='float'/><column name='aB' type='float'/>"),
+              "Columns 'Ab' and 'aB' differ only in letter case"}})
+        EXPECT_ERROR(XmlSchema{xml}, ParseError, parse_error + message);
     EXPECT_ERROR(read_column("type='long'"), WrongColumnType,
                  "Type 'long' is unknown and not supported while parsing field 'C'");
     EXPECT_ERROR(read_column("type='longint' size='10'"), InvalidCombination,
@@ -195,6 +208,39 @@ TEST(ConfigFile, EverythingSurvivesARoundTrip)
     load_schema(folder.path("in.xml"), schema);
     schema.export_xml(folder.path("out.xml"));
     EXPECT_EQ(folder.read("out.xml"), xml);
+}
+
+TEST(ConfigFile, WhatLoadsSavesAsTextThatLoadsEqual)
+{
+    const String key = "<column name='ID' type='longint'><primary-key/></column>";
+    const String masters = "<table name='A' class='A'>" + key + "</table>";
+    const String cases[] = {
+        // A property or XML name that is the column's name, or the class, but not the derived one.
+        "<table name='T' class='T'><column name='ID' type='longint' property='ID'/></table>",
+        "<table name='T_X' class='t_x' xml-name='t_x'><column name='A_B' type='float' "
+        "xml-name='a_b'/></table>",
+        // A key order that differs from the order of the columns.
+        in_table("<column name='A' type='longint'/><column name='B' type='longint'>"
+                 "<primary-key/></column><column name='A' type='longint'><primary-key/></column>"),
+        // A foreign key that cannot be completed, to a table without a surrogate key.
+        "<table name='M'><column name='K' type='string'><primary-key/></column></table>" +
+            in_table("<column name='MK' type='string'><foreign-key table='M'/></column>"),
+        // Relation attributes that are empty, or that mean nothing.
+        masters + "<table name='B' class='B'><column name='A_ID' type='longint'><foreign-key "
+                  "table='A'/></column></table><relation type='one-to-many'><one class='A' "
+                  "property='' use-list='0'/><many class='B' property='' key='' "
+                  "order-by=''/></relation><relation type='one-to-many'><one class='A' "
+                  "use-list='true'/><many class='B'/></relation>",
+    };
+    for (const String &xml : cases) {
+        SCOPED_TRACE(xml);
+        const XmlSchema loaded(xml);
+        const String saved = MetaDataConfig(loaded).save_xml();
+        Schema again;
+        MetaDataConfig(saved).parse(again);
+        again.fill_fkeys();
+        EXPECT_EQ(dump_schema(again), dump_schema(loaded)) << saved;
+    }
 }
 
 TEST(ConfigFile, IsCheckedOnlyOnRequest)
