@@ -127,7 +127,8 @@ void PrintTo(const Database &database, std::ostream *out)
 const std::vector<Database> &known_databases()
 {
     constexpr unsigned of_sqlite = loose_column_types | decimals_are_doubles | single_writer;
-    constexpr unsigned of_mariadb = whole_seconds_only | finite_floats_only | ddl_commits;
+    constexpr unsigned of_mariadb =
+        whole_seconds_only | finite_floats_only | ddl_commits | immediate_constraints_only;
     static const std::vector<Database> databases = {
         {"sqlite", "SQLITE", "SQLITE", Database::sqlite, of_sqlite | fetches_only_text},
         {"sqlite_odbc", "SQLITE", "ODBC", Database::sqlite,

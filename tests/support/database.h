@@ -34,6 +34,8 @@ enum Quirk : unsigned {
     decimals_are_doubles = 1 << 8,
     /// The sum of the Decimals 0.1 and 0.2 is 0.30000000000000004.
     inexact_sums = 1 << 9,
+    /// Every constraint is checked at its statement; none can wait for the COMMIT.
+    immediate_constraints_only = 1 << 10,
 };
 
 /// One way of reaching one kind of database.

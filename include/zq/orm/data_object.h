@@ -167,6 +167,7 @@ private:
     friend class ObjectRegistry;
     friend class RelationObject;
     friend class Session;
+    friend class TransactionLog;
 
     struct KeyCache;
     enum class Masters { All, Unsaved };
@@ -231,6 +232,7 @@ private:
     std::uint32_t key_hash_ = 0;
     std::uint32_t object_slot_ = NO_SLOT;
     std::uint32_t pending_slot_ = NO_SLOT;
+    std::uint32_t transaction_slot_ = NO_SLOT;
     bool mapped_ = false;
 
     bool fkeys_as_stored_ = false; ///< The foreign keys are known to be those in the database.

@@ -75,6 +75,7 @@ public:
     /// Writes, by its key, each row's columns that are neither key nor read-only.
     /// Sends nothing if the table has no such column.
     /// @throws BadSQLOperation if the table has no key.
+    /// @throws NoDataFound if no row has the key of one of them; the rows before it are written.
     void update(const Table &table, const RowPointers &rows);
 
     /// Deletes one row per key. Key values are taken in key order; their names are not looked at.

@@ -15,6 +15,7 @@ namespace Zq {
 
 class ObjectRegistry;
 class RowReader;
+class TransactionLog;
 
 /// The rows of a query as objects of a session: one object per table in each row.
 /// It must not outlive the session.
@@ -98,15 +99,20 @@ public:
                          const Expression &order_by = Expression(), bool for_update = false);
 
     /// Inserts masters before slaves, updates, and deletes slaves before masters. Afterwards the
-    /// written objects are Ghosts, and the deleted ones have left the session.
+    /// written objects are Ghosts, and the deleted ones have left the session, until the
+    /// transaction ends.
     ///
     /// If it fails, the objects are as they were but some statements may have run: call rollback()
     /// before trying again.
     /// @throws NullPK if a row that is to be changed has a null key.
+    /// @throws NoDataFound if a row that is to be updated is not there.
     void flush();
-    /// Flushes and commits.
+    /// Flushes and commits. If either fails, it rolls back as rollback() does, and raises.
     void commit();
-    /// Rolls the transaction back, and leaves the objects as they are.
+    /// Rolls the transaction back, and makes the objects that its flushes wrote pending again, as
+    /// they were before: inserted ones New without the keys that the database gave them, updated
+    /// ones Dirty, and deleted ones ToBeDeleted and back in the session. Values that the program
+    /// wrote stay.
     void rollback();
     /// Lets every object go, and rolls back.
     void clear();
@@ -134,6 +140,7 @@ private:
     ILogger::Ptr parent_logger_;
     ILogger::Ptr logger_;
     std::unique_ptr<ObjectRegistry> registry_;
+    std::unique_ptr<TransactionLog> transaction_;
     std::unique_ptr<RowReader> reader_;
     const Schema &schema_;
     std::unique_ptr<EngineSource> own_engine_;

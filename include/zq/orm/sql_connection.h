@@ -61,6 +61,8 @@ public:
     void bind_params(const std::vector<int> &types);
     /// Runs the prepared statement, dropping any unread rows of its previous run.
     SqlResultSet exec(const Values &params = {});
+    /// See SqlCursorBackend::row_count().
+    long long row_count();
 
     /// The next row; null when there is none.
     std::unique_ptr<ResultRow> fetch_row();

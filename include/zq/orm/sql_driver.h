@@ -24,6 +24,9 @@ public:
     virtual void bind_params(const std::vector<int> &types);
     /// Runs the prepared statement with one value for each marker.
     virtual void exec(const Values &params) = 0;
+    /// The rows that the last run of an INSERT, UPDATE or DELETE matched, or -1 if the driver
+    /// cannot tell. By default -1.
+    virtual long long row_count();
 
     /// The next row, its column names in any case; null when there is none.
     virtual std::unique_ptr<ResultRow> fetch_row() = 0;

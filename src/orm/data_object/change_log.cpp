@@ -4,6 +4,8 @@
 
 #include <orm/relation_object.h>
 
+#include <iterator>
+
 namespace Zq {
 
 ChangeLog::~ChangeLog()
@@ -21,9 +23,21 @@ void ChangeLog::write(DataObject &obj, int index, Value value)
 {
     if (!obj.prepare_write(index, value))
         return;
-    changes_.push_back(
-        {&obj, std::move(value), index, obj.status() == DataObject::Sync, obj.fkeys_as_stored_});
+    Value written = value;
+    changes_.push_back({&obj, std::move(value), std::move(written), index,
+                        obj.status() == DataObject::Sync, obj.fkeys_as_stored_});
     obj.exchange(index, changes_.back().old_value);
+}
+
+void ChangeLog::reserve_for(const ChangeLog &other)
+{
+    changes_.reserve(changes_.size() + other.changes_.size());
+}
+
+void ChangeLog::take_over(ChangeLog &other) noexcept
+{
+    std::move(other.changes_.begin(), other.changes_.end(), std::back_inserter(changes_));
+    other.changes_.clear();
 }
 
 void ChangeLog::copy_key(const DataObject &master, DataObject &slave, const Relation &relation)

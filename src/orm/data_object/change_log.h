@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data_object/key_values.h"
+
 #include <orm/data_object.h>
 
 #include <boost/container/small_vector.hpp>
@@ -22,10 +24,20 @@ public:
     void copy_key_to_slaves(const RelationObject &slaves);
     void copy_key_to_slaves(const DataObject &master);
 
+    /// Makes room for the writes of `other`, so that take_over() cannot fail.
+    void reserve_for(const ChangeLog &other);
+    /// Adds the writes of `other` to these; `other` keeps none.
+    void take_over(ChangeLog &other) noexcept;
+    /// Undoes, newest first, each write that is still in place in an object that `is_ours`
+    /// accepts, and forgets them all. A value written since stays, and so do the statuses.
+    template <class Predicate>
+    void undo_where_unchanged(Predicate is_ours) noexcept;
+
 private:
     struct Change {
         DataObject::Ptr obj;
         Value old_value;
+        Value new_value;
         int index;
         bool was_sync;
         bool had_fkeys_as_stored;
@@ -33,5 +45,16 @@ private:
 
     boost::container::small_vector<Change, 1> changes_;
 };
+
+template <class Predicate>
+void ChangeLog::undo_where_unchanged(Predicate is_ours) noexcept
+{
+    for (; !changes_.empty(); changes_.pop_back()) {
+        Change &change = changes_.back();
+        DataObject &obj = *change.obj;
+        if (is_ours(obj) && same_value(obj.values_[change.index], change.new_value))
+            obj.exchange(change.index, change.old_value);
+    }
+}
 
 } // namespace Zq

@@ -2,6 +2,7 @@
 
 #include "data_object/delete_order.h"
 #include "data_object/object_registry.h"
+#include "data_object/transaction_log.h"
 
 #include <algorithm>
 
@@ -176,13 +177,16 @@ void Flush::delete_rows(const Table &table, Objects &objects)
     engine_.delete_from(table, keys);
 }
 
-/// Every statement has run, and nothing here can fail.
+/// Every statement has run, and nothing here can fail once the transaction has room for it.
 void Flush::conclude()
 {
-    changes_.keep();
     ObjectRegistry &registry = *session_.registry_;
+    TransactionLog &transaction = *session_.transaction_;
+    transaction.reserve(registry.pending().size(), changes_);
+    transaction.take_over(changes_);
     while (!registry.pending().empty()) {
         DataObject &obj = *registry.pending().back();
+        transaction.note(obj);
         if (obj.is_deleted()) {
             obj.status_ = DataObject::Deleted;
             registry.remove(obj);

@@ -25,6 +25,11 @@ public:
     /// Maps `obj` anew, unless its key is incomplete or belongs to another object.
     void key_changed(DataObject &obj);
 
+    bool holds(const DataObject &obj) const
+    {
+        return obj.session() == &session_ && obj.is_registered();
+    }
+
     IdentityMap &identity_map() { return identity_map_; }
     /// The objects that are neither Ghost nor Sync, in no particular order.
     const std::vector<DataObject *> &pending() const { return pending_; }

@@ -3,6 +3,7 @@
 #include "data_object/flush.h"
 #include "data_object/object_registry.h"
 #include "data_object/row_reader.h"
+#include "data_object/transaction_log.h"
 
 namespace Zq {
 
@@ -31,8 +32,9 @@ KeyValues key_values(const Key &key)
 } // namespace
 
 Session::Session(const Schema &schema, EngineSource *engine)
-    : registry_(std::make_unique<ObjectRegistry>(*this)), reader_(std::make_unique<RowReader>()),
-      schema_(schema)
+    : registry_(std::make_unique<ObjectRegistry>(*this)),
+      transaction_(std::make_unique<TransactionLog>(*registry_)),
+      reader_(std::make_unique<RowReader>()), schema_(schema)
 {
     clone_engine(engine);
 }
@@ -237,17 +239,34 @@ void Session::flush()
 
 void Session::commit()
 {
-    flush();
-    require_engine().commit();
+    EngineCloned &engine = require_engine();
+    try {
+        flush();
+        engine.commit();
+    } catch (...) {
+        transaction_->roll_back();
+        try {
+            engine.rollback();
+        } catch (...) {
+            // The error that ended the commit is the one to report.
+        }
+        throw;
+    }
+    transaction_->forget();
 }
 
+// The objects are restored even when the ROLLBACK fails: a transaction that cannot be ended has
+// committed nothing.
 void Session::rollback()
 {
-    require_engine().rollback();
+    EngineCloned &engine = require_engine();
+    transaction_->roll_back();
+    engine.rollback();
 }
 
 void Session::clear()
 {
+    transaction_->forget();
     registry_->clear();
     if (engine_)
         engine_->rollback();

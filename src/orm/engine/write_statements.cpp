@@ -7,6 +7,7 @@
 
 #include <orm/engine.h>
 #include <orm/filters.h>
+#include <orm/key_text.h>
 #include <orm/sql_dialect.h>
 #include <orm/sql_driver.h>
 #include <util/errors.h>
@@ -148,6 +149,9 @@ public:
         cursor_->exec(params_);
     }
 
+    /// The rows that the last write matched, or -1 if the driver cannot tell.
+    long long row_count() { return cursor_->row_count(); }
+
     /// For a statement whose only markers are those of the key.
     void write(const Key &key)
     {
@@ -192,6 +196,21 @@ private:
     const Table &table_;
     String sql_;
 };
+
+/// An UPDATE reported no row. MariaDB counts only the rows that it changed, unless the client
+/// asked for those it found: so the row is looked for once more, with the lock that the UPDATE
+/// would have taken, which also sees what other transactions have committed since.
+void require_row(EngineBase &engine, const Table &table, const Values &row)
+{
+    Key key;
+    table.mk_key(row, key);
+    const Expression where = KeyFilter(key);
+    if (engine
+            .select(Expression(table.pk_fields().front()), Expression(table.name()), where, {}, {},
+                    {}, 1, /*for_update=*/true)
+            ->empty())
+        throw NoDataFound("UPDATE found no row for " + key2str(key));
+}
 
 void require_write_mode(EngineBase &engine, const char *refusal)
 {
@@ -238,8 +257,11 @@ void EngineBase::update(const Table &table, const RowPointers &rows)
     if (!has_settable_column(table))
         return;
     RowWriter writer(*get_conn(), table, update_statement(table, sql_options()));
-    for (const Values *row : rows)
+    for (const Values *row : rows) {
         writer.write(*row);
+        if (writer.row_count() == 0)
+            require_row(*this, table, *row);
+    }
 }
 
 void EngineBase::delete_from(const Table &table, const std::vector<Key> &keys)

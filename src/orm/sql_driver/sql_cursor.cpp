@@ -107,6 +107,11 @@ SqlResultSet SqlCursor::exec(const Values &params)
     return SqlResultSet(*this);
 }
 
+long long SqlCursor::row_count()
+{
+    return conn_.guarded([&] { return backend_->row_count(); });
+}
+
 bool SqlCursor::fetch_into(ResultRow &row)
 {
     return conn_.guarded([&] {

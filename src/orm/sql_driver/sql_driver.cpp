@@ -10,6 +10,11 @@ SqlCursorBackend::~SqlCursorBackend() = default;
 
 void SqlCursorBackend::bind_params(const std::vector<int> &) {}
 
+long long SqlCursorBackend::row_count()
+{
+    return -1;
+}
+
 bool SqlCursorBackend::fetch_into(ResultRow &row)
 {
     const auto fetched = fetch_row();

@@ -29,9 +29,10 @@ struct Row {
     const Kind *kind;
     String text;
     Row *master = nullptr;
-    std::optional<LongInt> id; ///< Known from the first flush on.
+    std::optional<LongInt> id; ///< Known from the first flush on, until a rollback.
     DataObject::Ptr object;    ///< Null until the current session is asked for it.
     bool linked = true;        ///< False while the session has only the foreign key to go by.
+    bool stored = false;       ///< Committed.
 };
 
 class Model {
@@ -101,12 +102,16 @@ protected:
             check_row(*row);
         else if (dice < 88)
             check_slaves(*row);
-        else if (dice < 92)
+        else if (dice < 90)
             query(row->kind->table);
-        else if (dice < 94)
+        else if (dice < 93)
             flush();
-        else if (dice < 96)
+        else if (dice < 95)
             fail_a_flush();
+        else if (dice < 96)
+            roll_back();
+        else if (dice < 97)
+            fail_a_commit();
         else
             commit();
     }
@@ -115,7 +120,8 @@ protected:
     {
         flush();
         session->commit();
-        flushed_ = false;
+        for (Row *row : model_.rows())
+            row->stored = true;
         for (const Kind *kind : kinds)
             check_table(*kind);
         if (random_() % 2) {
@@ -174,12 +180,13 @@ private:
              row.master ? object(*row.master) : session->get_lazy(null_key));
     }
 
+    /// Only a committed key: a rollback takes the others away.
     void write_foreign_key(Row &row)
     {
         if (!row.kind->master)
             return;
         Row *master = pick_master(row);
-        row.master = master && master->id ? master : nullptr;
+        row.master = master && master->stored ? master : nullptr;
         row.linked = false;
         object(row)->set(row.kind->fk_column, row.master ? Value(*row.master->id) : Value());
     }
@@ -206,22 +213,51 @@ private:
     void flush()
     {
         session->flush();
-        flushed_ = true;
         for (Row *row : model_.rows())
             if (!row->id)
                 row->id = row->object->get("ID").as_longint();
     }
 
-    /// Fails at an UPDATE, when all INSERTs have been sent.
-    void fail_a_flush()
+    /// The work since the last commit is pending again, earlier flushes and all.
+    void roll_back()
     {
-        if (flushed_)
-            return; // the rollback would take the earlier flush with it
+        session->rollback();
+        forget_uncommitted();
+    }
+
+    void forget_uncommitted()
+    {
+        for (Row *row : model_.rows()) {
+            if (row->stored)
+                continue;
+            row->id.reset();
+            EXPECT_EQ(row->object->status(), DataObject::New);
+        }
+    }
+
+    /// Refers a book to no shelf, which its foreign key refuses at the UPDATE, when all INSERTs
+    /// have been sent.
+    Object break_a_book()
+    {
         const Object book = lazy("T_BOOK", 1);
         book->set("SHELF_CODE", "none");
         book->set("SHELF_ROOM", 1);
+        return book;
+    }
+
+    void fail_a_flush()
+    {
+        const Object book = break_a_book();
         EXPECT_THROW(session->flush(), DBError);
-        session->rollback();
+        roll_back();
+        book->set("SHELF_ROOM", Value());
+    }
+
+    void fail_a_commit()
+    {
+        const Object book = break_a_book();
+        EXPECT_THROW(session->commit(), DBError);
+        forget_uncommitted();
         book->set("SHELF_ROOM", Value());
     }
 
@@ -266,7 +302,6 @@ private:
     }
 
     Model model_;
-    bool flushed_ = false;
 };
 INSTANTIATE_TEST_SUITE_P(Databases, RandomWorkTest, all_databases(), database_name);
 

@@ -240,7 +240,7 @@ TEST_P(SessionTest, WhatIsNotCommittedIsRolledBack)
     session->flush();
     session->rollback();
     EXPECT_THAT(rows("SELECT ID FROM T_CLIENT"), IsEmpty());
-    EXPECT_EQ(kept->status(), DataObject::Ghost);
+    EXPECT_EQ(kept->status(), DataObject::New);
     EXPECT_EQ(kept->session(), session.get());
 
     add("T_NODE");

@@ -129,6 +129,8 @@ public:
         check(stmt_.execute(), stmt_);
     }
 
+    long long row_count() override { return stmt_.row_count(); }
+
     bool fetch_into(ResultRow &row) override
     {
         using Result = zqodbc::statement::fetch_result;

@@ -39,6 +39,14 @@ bool statement::execute()
     return note_execution(SQLExecute(handle_.get()));
 }
 
+SQLLEN statement::row_count() const
+{
+    if (found_nothing_)
+        return 0;
+    SQLLEN count = -1;
+    return handle_ && SQL_SUCCEEDED(SQLRowCount(handle_.get(), &count)) ? count : -1;
+}
+
 statement::fetch_result statement::fetch_next()
 {
     if (stage_ == stage::executed) {
@@ -96,6 +104,7 @@ field_reader statement::field(int number) const
 bool statement::note_execution(SQLRETURN result)
 {
     stage_ = SQL_SUCCEEDED(result) ? stage::executed : stage::idle;
+    found_nothing_ = result == SQL_NO_DATA;
     return SQL_SUCCEEDED(result) || result == SQL_NO_DATA;
 }
 

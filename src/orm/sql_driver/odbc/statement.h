@@ -39,6 +39,8 @@ public:
     /// Counted from 1. It stays bound from one execution to the next.
     param_impl &param(int number);
     bool execute();
+    /// The rows that the last INSERT, UPDATE or DELETE matched; -1 if the driver cannot tell.
+    SQLLEN row_count() const;
 
     /// What has not been executed, or is no query, is at its end.
     fetch_result fetch_next();
@@ -61,6 +63,7 @@ private:
     owned_handle<SQL_HANDLE_STMT> handle_;
     std::vector<col_descr> columns_;
     bool prepared_ = false;
+    bool found_nothing_ = false;
     stage stage_ = stage::idle;
 };
 

@@ -155,6 +155,8 @@ public:
         conn_.watching_transaction([&] { statement_->execute(params); });
     }
 
+    long long row_count() override { return statement_ ? statement_->row_count() : -1; }
+
     bool fetch_into(ResultRow &row) override
     {
         return statement_ &&

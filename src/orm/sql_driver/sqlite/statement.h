@@ -23,6 +23,8 @@ public:
 
     /// Runs it up to its first row. Markers without a value are NULL.
     void execute(const Values &params);
+    /// The rows that the last INSERT, UPDATE or DELETE on its database matched.
+    long long row_count() const { return sqlite3_changes(sqlite3_db_handle(stmt_.get())); }
     /// Overwrites `row` with the next row, each value a String or null; false at the end.
     bool fetch_into(ResultRow &row);
     /// Drops the unread rows with their locks, and the parameters.

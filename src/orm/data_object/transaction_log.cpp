@@ -1,0 +1,74 @@
+#include "data_object/transaction_log.h"
+
+#include "data_object/object_registry.h"
+
+namespace Zq {
+
+void TransactionLog::reserve(std::size_t objects, const ChangeLog &writes)
+{
+    entries_.reserve(entries_.size() + objects);
+    writes_.reserve_for(writes);
+}
+
+void TransactionLog::take_over(ChangeLog &writes) noexcept
+{
+    writes_.take_over(writes);
+}
+
+void TransactionLog::note(DataObject &obj) noexcept
+{
+    // An object that was Deleted before the transaction wrote it never had a row.
+    if (is_noted(obj) || obj.status() == DataObject::Deleted)
+        return;
+    obj.transaction_slot_ = static_cast<std::uint32_t>(entries_.size());
+    entries_.push_back({&obj, obj.status()});
+}
+
+bool TransactionLog::is_noted(const DataObject &obj) const
+{
+    return obj.transaction_slot_ < entries_.size() &&
+           entries_[obj.transaction_slot_].obj.get() == &obj;
+}
+
+/// Still in the session, or else taken out of it by the flush that deleted its row.
+bool TransactionLog::is_ours(const DataObject &obj) const
+{
+    if (obj.is_registered())
+        return registry_.holds(obj);
+    return !obj.session() && obj.status() == DataObject::Deleted && is_noted(obj);
+}
+
+void TransactionLog::roll_back() noexcept
+{
+    writes_.undo_where_unchanged([this](const DataObject &obj) { return is_ours(obj); });
+    for (; !entries_.empty(); entries_.pop_back()) {
+        const Entry &entry = entries_.back();
+        if (is_ours(*entry.obj))
+            restore(*entry.obj, entry.status);
+        if (is_noted(*entry.obj))
+            entry.obj->transaction_slot_ = DataObject::NO_SLOT;
+    }
+}
+
+void TransactionLog::restore(DataObject &obj, DataObject::Status status) noexcept
+{
+    const bool deleted = obj.is_deleted();
+    obj.fkeys_as_stored_ = false;
+    if (status == DataObject::New)
+        return obj.set_status(deleted ? DataObject::Deleted : DataObject::New);
+    if (!obj.is_registered()) {
+        registry_.add(obj);
+        registry_.key_changed(obj);
+    }
+    obj.set_status(deleted ? DataObject::ToBeDeleted : DataObject::Dirty);
+}
+
+void TransactionLog::forget() noexcept
+{
+    writes_.keep();
+    for (; !entries_.empty(); entries_.pop_back())
+        if (is_noted(*entries_.back().obj))
+            entries_.back().obj->transaction_slot_ = DataObject::NO_SLOT;
+}
+
+} // namespace Zq

@@ -1,0 +1,191 @@
+// What the end of a transaction does to the objects that its flushes wrote.
+
+#include <functional>
+
+#include "support/expect_error.h"
+#include "support/shop/session_fixture.h"
+
+namespace Zq {
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::UnorderedElementsAre;
+
+class TransactionTest : public OnEachDatabase<SessionFixture> {
+protected:
+    /// Work of every kind, flushed: a new client with a new order, which take their keys from the
+    /// database, a renamed client, and a node deleted with its child. Each takes rows of its own.
+    struct Work {
+        Object client, order, renamed, doomed, child;
+    };
+
+    Work flush_some_work(LongInt id)
+    {
+        given("T_CLIENT (ID, NAME)", {std::to_string(id) + ", 'old'"});
+        given("T_NODE (ID, NAME)", {std::to_string(id) + ", 'doomed'"});
+        given("T_NODE (ID, PARENT_ID)", {std::to_string(id + 1) + ", " + std::to_string(id)});
+        Work work{add("T_CLIENT", {{"NAME", "c" + std::to_string(id)}}), add("T_ORDER"),
+                  lazy("T_CLIENT", id), lazy("T_NODE", id), lazy("T_NODE", id + 1)};
+        link(work.order, "owner", work.client);
+        work.renamed->set("NAME", "new");
+        work.doomed->delete_object();
+        session->flush();
+        EXPECT_EQ(work.client->status(), DataObject::Ghost);
+        EXPECT_EQ(work.doomed->session(), nullptr);
+        return work;
+    }
+
+    /// The work is to be done again, and nothing else of it is left in the session.
+    void expect_pending(const Work &work, LongInt given_key)
+    {
+        EXPECT_EQ(work.client->status(), DataObject::New);
+        EXPECT_FALSE(work.client->assigned_key());
+        EXPECT_EQ(work.order->status(), DataObject::New);
+        EXPECT_TRUE(work.order->get("CLIENT_ID").is_null());
+        const Object stranger = lazy("T_CLIENT", given_key);
+        EXPECT_NE(stranger, work.client);
+        session->detach(stranger);
+
+        EXPECT_EQ(work.renamed->status(), DataObject::Dirty);
+        EXPECT_EQ(work.renamed->get("NAME"), "new");
+        for (const Object &deleted : {work.doomed, work.child}) {
+            EXPECT_EQ(deleted->status(), DataObject::ToBeDeleted);
+            EXPECT_EQ(session->get_lazy(deleted->key()), deleted);
+        }
+    }
+
+    /// Each row of the work is there once.
+    void expect_stored(const Work &work, LongInt id)
+    {
+        const String client = id_of(work.client), given = std::to_string(id);
+        EXPECT_THAT(committed_rows("SELECT ID FROM T_CLIENT WHERE NAME = 'c" + given + "'"),
+                    ElementsAre(client));
+        EXPECT_THAT(rows("SELECT NAME FROM T_CLIENT WHERE ID = " + given), ElementsAre("new"));
+        EXPECT_THAT(rows("SELECT ID FROM T_ORDER WHERE CLIENT_ID = " + client),
+                    ElementsAre(id_of(work.order)));
+        EXPECT_THAT(rows("SELECT ID FROM T_NODE WHERE ID IN (" + given + ", " +
+                         std::to_string(id + 1) + ")"),
+                    IsEmpty());
+    }
+
+    /// Has the database refuse, at the statement or at the COMMIT, notes named "bad".
+    /// Returns the statement that lifts the refusal.
+    String refuse_bad_notes(const String &event)
+    {
+        const bool at_commit = event == "COMMIT";
+        const String row = event == "DELETE" ? "OLD" : "NEW";
+        const String name = "REFUSE_" + event, when = at_commit ? "INSERT" : event;
+        switch (database().server) {
+        case Database::sqlite:
+            // A foreign key that is checked at the COMMIT, broken by a row that a trigger adds.
+            if (at_commit)
+                run("CREATE TABLE T_LATE (NOTE_ID INTEGER REFERENCES T_NOTE (ID) "
+                    "DEFERRABLE INITIALLY DEFERRED)");
+            run("CREATE TRIGGER " + name + (at_commit ? " AFTER " : " BEFORE ") + when +
+                " ON T_NOTE WHEN " + row + ".NAME = 'bad' BEGIN " +
+                (at_commit ? "INSERT INTO T_LATE VALUES (-1)" : "SELECT RAISE(ABORT, 'bad')") +
+                "; END");
+            return "DROP TRIGGER " + name;
+        case Database::postgres:
+            run("CREATE OR REPLACE FUNCTION REFUSE() RETURNS TRIGGER LANGUAGE plpgsql AS "
+                "$$BEGIN RAISE EXCEPTION 'bad'; END$$");
+            run("CREATE " + String(at_commit ? "CONSTRAINT TRIGGER " : "TRIGGER ") + name +
+                (at_commit ? " AFTER " : " BEFORE ") + when + " ON T_NOTE " +
+                (at_commit ? "DEFERRABLE INITIALLY DEFERRED " : "") + "FOR EACH ROW WHEN (" + row +
+                ".NAME = 'bad') EXECUTE PROCEDURE REFUSE()");
+            return "DROP TRIGGER " + name + " ON T_NOTE";
+        default:
+            run("CREATE TRIGGER " + name + " BEFORE " + event + " ON T_NOTE FOR EACH ROW " +
+                "BEGIN IF " + row + ".NAME = 'bad' THEN " +
+                "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'bad'; END IF; END");
+            return "DROP TRIGGER " + name;
+        }
+    }
+};
+INSTANTIATE_TEST_SUITE_P(Databases, TransactionTest, all_databases(), database_name);
+
+TEST_P(TransactionTest, ARollbackMakesWhatItsFlushesWrotePendingAgain)
+{
+    const Work work = flush_some_work(101);
+    const LongInt given_key = work.client->get("ID").as_longint();
+    work.client->set("NAME", "amy");
+    work.order->set("MEMO", "later");
+    session->rollback();
+
+    expect_pending(work, given_key);
+    EXPECT_EQ(work.client->get("NAME"), "amy");
+    EXPECT_EQ(work.order->get("MEMO"), "later");
+    session->commit();
+    EXPECT_THAT(committed_rows("SELECT NAME FROM T_CLIENT"), UnorderedElementsAre("amy", "new"));
+    EXPECT_THAT(rows("SELECT CLIENT_ID, MEMO FROM T_ORDER"),
+                ElementsAre(id_of(work.client) + " later"));
+    EXPECT_THAT(rows("SELECT ID FROM T_NODE"), IsEmpty());
+
+    // A commit forgets what it has stored.
+    session->rollback();
+    EXPECT_EQ(work.client->status(), DataObject::Ghost);
+    EXPECT_EQ(work.doomed->session(), nullptr);
+}
+
+TEST_P(TransactionTest, AFailedCommitTakesTheEarlierFlushesBackWhicheverStepFailed)
+{
+    given("T_NOTE (ID, NAME)", {"1001, 'bad'", "1002, 'good'"});
+    std::vector<std::pair<String, std::function<void()>>> faults = {
+        {"INSERT",
+         [&] {
+             add("T_NOTE", {{"NAME", "bad"}});
+         }},
+        {"UPDATE", [&] { lazy("T_NOTE", 1002)->set("NAME", "bad"); }},
+        {"DELETE", [&] { lazy("T_NOTE", 1001)->delete_object(); }},
+    };
+    if (!has_quirk(Quirk::immediate_constraints_only))
+        faults.emplace_back("COMMIT", [&] { add("T_NOTE", {{"NAME", "bad"}}); });
+
+    LongInt id = 100;
+    for (const auto &[step, bad_change] : faults) {
+        SCOPED_TRACE(step);
+        const String remedy = refuse_bad_notes(step);
+        const Work work = flush_some_work(id += 10);
+        const LongInt given_key = work.client->get("ID").as_longint();
+        bad_change();
+        EXPECT_THROW(session->commit(), DBError);
+        expect_pending(work, given_key);
+
+        // The commit has rolled back: the database can be changed from elsewhere.
+        run(remedy);
+        session->commit();
+        expect_stored(work, id);
+        new_session();
+    }
+    EXPECT_THAT(rows("SELECT ID FROM T_NOTE WHERE ID = 1001"), IsEmpty());
+    EXPECT_THAT(rows("SELECT COUNT(*) FROM T_NOTE WHERE NAME = 'bad'"),
+                ElementsAre(std::to_string(faults.size() - 1)));
+}
+
+TEST_P(TransactionTest, AnUpdateOfARowThatIsGoneFailsTheFlush)
+{
+    given("T_CLIENT (ID, NAME)", {"1, 'ann'", "2, 'bob'"});
+    const Object ann = loaded("T_CLIENT", 1), bob = loaded("T_CLIENT", 2);
+    // An UPDATE that leaves every value as it is still finds its row.
+    ann->set("NAME", "amy");
+    ann->set("NAME", "ann");
+    bob->set("NAME", "rob");
+    // SQLite's ODBC driver holds the reading transaction, which would keep the other out.
+    session->rollback();
+    const auto other = connect();
+    other->exec_direct("DELETE FROM T_CLIENT WHERE ID = 2");
+    other->commit();
+
+    EXPECT_ERROR(session->commit(), NoDataFound,
+                 "Data wasn't found, details: UPDATE found no row for Key('T_CLIENT', {'ID': 2, }");
+    EXPECT_EQ(bob->status(), DataObject::Dirty);
+    EXPECT_EQ(ann->status(), DataObject::Dirty);
+    session->detach(bob);
+    session->commit();
+    EXPECT_THAT(committed_rows("SELECT ID, NAME FROM T_CLIENT"), ElementsAre("1 ann"));
+}
+
+} // namespace
+} // namespace Zq
