@@ -1,6 +1,7 @@
 # Compiler settings of the whole project, and the recipe that both shared libraries follow.
 
 option(ZQORM_WERROR "Treat compiler warnings as errors" OFF)
+option(ZQORM_FUZZ "Build the libFuzzer targets of fuzz/ (needs clang)" OFF)
 set(ZQORM_SANITIZE "" CACHE STRING "Sanitizers to build with, as given to -fsanitize=")
 
 get_property(multi_config GLOBAL PROPERTY GENERATOR_IS_MULTI_CONFIG)
@@ -20,6 +21,11 @@ if(ZQORM_SANITIZE)
     add_compile_options(-fsanitize=${ZQORM_SANITIZE} -fno-sanitize-recover=all
                         -fno-omit-frame-pointer)
     add_link_options(-fsanitize=${ZQORM_SANITIZE})
+endif()
+
+# Everything that the fuzz targets reach reports its coverage to the fuzzer.
+if(ZQORM_FUZZ)
+    add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
 
 # A versioned shared library that exports only what its headers mark, installed with the project.

@@ -1,0 +1,51 @@
+// The element tree: a document that parses serialises as text that parses into the same tree, and
+// serialises to the same text again.
+
+#include "check.h"
+
+#include <util/element_tree.h>
+
+#include <cstdint>
+
+using namespace Zq;
+using ElementTree::Element;
+
+namespace {
+
+/// Text pieces that are empty stand for none.
+std::vector<String> pieces(const Element &element)
+{
+    std::vector<String> text = element.text_;
+    while (!text.empty() && text.back().empty())
+        text.pop_back();
+    return text;
+}
+
+bool same_tree(const Element &a, const Element &b)
+{
+    if (a.name_ != b.name_ || a.attrib_ != b.attrib_ || pieces(a) != pieces(b) ||
+        a.children_.size() != b.children_.size())
+        return false;
+    for (std::size_t i = 0; i < a.children_.size(); ++i)
+        if (!same_tree(*a.children_[i], *b.children_[i]))
+            return false;
+    return true;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    ElementTree::ElementPtr root;
+    try {
+        root = ElementTree::parse(String(reinterpret_cast<const char *>(data), size));
+    } catch (const ElementTree::ParseError &) {
+        return 0;
+    }
+    const String text = root->serialize();
+    const auto again = ElementTree::parse(text);
+    FUZZ_CHECK(same_tree(*root, *again));
+    FUZZ_CHECK(again->serialize() == text);
+    (void)ElementTree::etree2json(root);
+    return 0;
+}
