@@ -187,5 +187,29 @@ TEST_P(TransactionTest, AnUpdateOfARowThatIsGoneFailsTheFlush)
     EXPECT_THAT(committed_rows("SELECT ID, NAME FROM T_CLIENT"), ElementsAre("1 ann"));
 }
 
+using LostConnectionTest = TransactionTest;
+INSTANTIATE_TEST_SUITE_P(Databases, LostConnectionTest,
+                         only_databases({"postgres", "mysql", "oracle"}), database_name);
+
+TEST_P(LostConnectionTest, ACommitThatFailsWithItsConnectionLeavesTheWorkPending)
+{
+    const Work work = flush_some_work(101);
+    const LongInt given_key = work.client->get("ID").as_longint();
+    if (database().server == Database::postgres) {
+        terminate_connections();
+    } else {
+        const String id = rows("SELECT CONNECTION_ID()").at(0);
+        const auto killer = connect();
+        killer->exec_direct("KILL " + id);
+    }
+
+    EXPECT_THROW(session->commit(), DBError);
+    expect_pending(work, given_key);
+    Engine other(Engine::READ_WRITE, connect());
+    EXPECT_EQ(
+        other.select1(Expression("COUNT(*)"), Expression("T_CLIENT"), Expression("NAME = 'c101'")),
+        0);
+}
+
 } // namespace
 } // namespace Zq
