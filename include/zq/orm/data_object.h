@@ -88,6 +88,7 @@ public:
 
     /// Converts the value to the column's type and stores it, unless it is the one already there.
     /// Writing a foreign key ends a link to any other master.
+    /// @throws ORMError if the object is marked for deletion.
     /// @throws ValueBadCast, StringTooLong
     /// @throws ReadOnlyColumn also for a key value that is not null while in a session.
     /// @throws DataObjectAlreadyInSession if the key would become that of another object.
@@ -110,6 +111,7 @@ public:
 
     /// Moves `slave` under `master`. The foreign key is written at once if the master has a key,
     /// and by the flush otherwise. A refused link changes nothing.
+    /// @throws ORMError if either is marked for deletion.
     /// @throws CycleDetected, and the errors of set().
     static void link(DataObject *master, Ptr slave, const Relation &relation);
     /// `side` tells whose property `relation_name` is: 0 the master's, 1 the slave's.
@@ -183,6 +185,8 @@ private:
     int index_of(const String &name) const { return static_cast<int>(table_.idx_by_name(name)); }
     bool is_registered() const { return object_slot_ != NO_SLOT; }
     bool is_deleted() const { return status_ == ToBeDeleted || status_ == Deleted; }
+    /// @throws ORMError if the object is marked for deletion.
+    void check_not_deleted() const;
     /// False for the Ghost that stands for a null foreign key.
     bool is_real_master() const { return status_ == New || assigned_key(); }
     void set_status(Status status);
@@ -210,6 +214,9 @@ private:
     void release_slaves(ObjectList &released);
 
     bool is_above(const DataObject &other) const;
+    bool would_close_cycle(DataObject &master, const Relation &relation);
+    bool has_slaves_in_memory() const;
+    DataObject *master_by_key(const Relation &relation);
     void place_below(const DataObject &master);
     void outdate_depths_below();
     void settle_depth(Masters counted) const;

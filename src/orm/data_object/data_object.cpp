@@ -72,6 +72,12 @@ void DataObject::forget_session()
         session_ = nullptr;
 }
 
+void DataObject::check_not_deleted() const
+{
+    if (is_deleted())
+        throw ORMError("DataObject is marked for deletion: " + key_str());
+}
+
 void DataObject::set_status(Status status)
 {
     status_ = status;
@@ -136,6 +142,7 @@ void DataObject::set(int index, Value value)
 /// Converts `value` for the column and checks that it may be written. False if it need not be.
 bool DataObject::prepare_write(int index, Value &value)
 {
+    check_not_deleted();
     const Column &column = column_at(index);
     lazy_load(&column);
     value.fix_type(column.type());

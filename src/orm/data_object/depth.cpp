@@ -8,6 +8,10 @@
 
 #include <orm/relation_object.h>
 
+#include "data_object/key_values.h"
+
+#include <orm/session.h>
+
 #include <unordered_set>
 
 namespace Zq {
@@ -50,6 +54,38 @@ Search search(const DataObject &start, Direction direction, const DataObject &ta
     return Search::NotThere;
 }
 
+using TableList = std::vector<const Table *>;
+
+bool contains(const TableList &tables, const Table &table)
+{
+    return std::any_of(tables.begin(), tables.end(),
+                       [&](const Table *t) { return same_table(*t, table); });
+}
+
+/// Calls `visit(relation)` for each relation, bound to a whole foreign key, in which `table` stands
+/// on `side`.
+template <class Visit>
+void for_each_relation_of(const Table &table, int side, Visit visit)
+{
+    for_each_relation_filed_under(table, [&](const Relation &relation) {
+        const Table *own = relation.get_table(side), *other = relation.get_table(1 - side);
+        if (own && other && same_table(*own, table) && has_whole_fk(relation))
+            visit(relation);
+    });
+}
+
+/// The tables whose rows may stand below a row of `top`, and `top` itself.
+TableList tables_below(const Table &top)
+{
+    TableList found{&top};
+    for (std::size_t i = 0; i < found.size(); ++i)
+        for_each_relation_of(*found[i], 0, [&](const Relation &relation) {
+            if (!contains(found, relation.table(1)))
+                found.push_back(&relation.table(1));
+        });
+    return found;
+}
+
 } // namespace
 
 /// Searches from both ends by turns, and so costs no more than the smaller side does.
@@ -64,6 +100,66 @@ bool DataObject::is_above(const DataObject &other) const
         if (result != Search::GaveUp)
             return result == Search::Found;
     }
+}
+
+/// Whether linking this object below `master` would put it below itself. Where the chain of
+/// masters above `master` is not in memory, the foreign keys lead the way up, and the rows that
+/// they name are loaded, one query for each.
+bool DataObject::would_close_cycle(DataObject &master, const Relation &relation)
+{
+    if (this == &master || is_above(master))
+        return true;
+    // A link to the master that the foreign key names already, and no other, changes no path.
+    if (!linked_master(relation) && master.assigned_key() && refers_to(master, relation))
+        return false;
+    // The rows below a new object are all in memory, and so is_above() has seen them.
+    if (status_ == New && !has_slaves_in_memory())
+        return false;
+    const TableList below = tables_below(table_);
+    if (!contains(below, master.table_))
+        return false;
+
+    std::vector<DataObject *> open{&master};
+    std::unordered_set<const DataObject *> seen{&master};
+    while (!open.empty()) {
+        DataObject &obj = *open.back();
+        open.pop_back();
+        if (&obj == this)
+            return true;
+        for_each_relation_of(obj.table_, 1, [&](const Relation &up) {
+            if (!contains(below, up.table(0)))
+                return;
+            DataObject *next = obj.linked_master(up);
+            if (!next)
+                next = obj.master_by_key(up);
+            if (next && seen.insert(next).second)
+                open.push_back(next);
+        });
+    }
+    return false;
+}
+
+bool DataObject::has_slaves_in_memory() const
+{
+    return std::any_of(master_relations_.begin(), master_relations_.end(),
+                       [](const auto &entry) { return entry.second->size() != 0; });
+}
+
+/// The session's object for the master that the foreign key names, or null if it names none.
+DataObject *DataObject::master_by_key(const Relation &relation)
+{
+    if (!session_ || !is_real_master())
+        return nullptr;
+    try {
+        lazy_load();
+    } catch (const ObjectNotFoundByKey &) {
+        return nullptr; // a row that is gone has no masters
+    }
+    Key key = fk_value_for(relation);
+    for (const auto &[column, value] : key.second)
+        if (value.is_null())
+            return nullptr;
+    return session_->get_lazy(key).get();
 }
 
 int DataObject::depth() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <orm/relation.h>
+#include <orm/schema.h>
 #include <orm/table.h>
 
 #include <boost/container/small_vector.hpp>
@@ -60,6 +61,18 @@ inline bool has_whole_fk(const Relation &relation)
 {
     return !relation.fk_indices().empty() &&
            relation.fk_indices().size() == relation.table(0).pk_indices().size();
+}
+
+/// Calls `visit(relation)` for each relation filed under the class of `table`, in filing order.
+template <class Visit>
+void for_each_relation_filed_under(const Table &table, Visit visit)
+{
+    const Schema &schema = table.schema();
+    const String &class_name = table.class_name();
+    for (auto filed = schema.rels_lower_bound(class_name),
+              end = schema.rels_upper_bound(class_name);
+         filed != end; ++filed)
+        visit(*filed->second);
 }
 
 } // namespace Zq

@@ -25,16 +25,12 @@ bool has_property(const Relation &relation, int side, const String &name)
 template <class Accept>
 const Relation *find_relation(const Table &table, Side side, Accept accept)
 {
-    const Schema &schema = table.schema();
-    const String &class_name = table.class_name();
-    for (auto filed = schema.rels_lower_bound(class_name),
-              end = schema.rels_upper_bound(class_name);
-         filed != end; ++filed) {
-        const Relation &relation = *filed->second;
-        if (relation.side(side) == class_name && accept(relation))
-            return &relation;
-    }
-    return nullptr;
+    const Relation *found = nullptr;
+    for_each_relation_filed_under(table, [&](const Relation &relation) {
+        if (!found && relation.side(side) == table.class_name() && accept(relation))
+            found = &relation;
+    });
+    return found;
 }
 
 const Relation *find_by_property(const Table &table, Side side, const String &name)
@@ -78,9 +74,11 @@ void DataObject::link(DataObject *master, Ptr slave, const Relation &relation)
 {
     ZQ_ASSERT(master && slave);
     ZQ_ASSERT(stands_on(MASTER, relation, *master) && stands_on(SLAVE, relation, *slave));
+    slave->check_not_deleted();
+    master->check_not_deleted();
     slave->lazy_load();
     DataObject *const old_master = slave->linked_master(relation);
-    if (old_master != master && (slave == master || slave->is_above(*master)))
+    if (old_master != master && slave->would_close_cycle(*master, relation))
         throw CycleDetected();
 
     const bool key_is_known = master->assigned_key();
@@ -141,7 +139,7 @@ DataObject::Ptr DataObject::get_master(Ptr obj, const String &relation_name)
         return linked;
 
     Ptr master = obj->session_->get_lazy(obj->fk_value_for(relation));
-    if (!obj->is_deleted())
+    if (!obj->is_deleted() && !master->is_deleted())
         link(master.get(), std::move(obj), relation);
     return master;
 }
@@ -168,16 +166,11 @@ RelationObject *DataObject::get_slaves(const String &relation_name)
 
 void DataObject::populate_all_master_relations()
 {
-    const Schema &schema = table_.schema();
-    const String &class_name = table_.class_name();
-    for (auto filed = schema.rels_lower_bound(class_name),
-              end = schema.rels_upper_bound(class_name);
-         filed != end; ++filed) {
-        const Relation &relation = *filed->second;
+    for_each_relation_filed_under(table_, [&](const Relation &relation) {
         const Table *master = relation.get_table(MASTER);
         if (master && same_table(*master, table_) && has_whole_fk(relation))
             get_slaves(relation);
-    }
+    });
 }
 
 Key DataObject::fk_value_for(const Relation &relation)

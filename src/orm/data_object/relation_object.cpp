@@ -162,7 +162,8 @@ void RelationObject::lazy_load_slaves()
 {
     if (status_ == Sync)
         return;
-    if (can_have_rows()) {
+    // The cascade of a master marked for deletion has dealt with its slaves.
+    if (can_have_rows() && !master_object_->is_deleted()) {
         Session &session = *master_object_->session();
         const Table &table = relation_info_.table(1);
         SelectExpr select(all_columns(table));

@@ -8,6 +8,7 @@ namespace {
 
 using testing::ElementsAre;
 using testing::IsEmpty;
+using testing::UnorderedElementsAre;
 
 class DeleteTest : public OnEachDatabase<SessionFixture> {
 protected:
@@ -169,6 +170,36 @@ TEST_P(DeleteTest, RowsGoInTheOrderThatTheirStoredForeignKeysNeed)
     new_root->delete_object();
     session->commit();
     EXPECT_THAT(rows("SELECT ID FROM T_NODE"), IsEmpty());
+}
+
+TEST_P(DeleteTest, AnObjectMarkedForDeletionTakesNoNewLinkOrValue)
+{
+    given_clients();
+    const Object ann = lazy("T_CLIENT", 11), bob = lazy("T_CLIENT", 12);
+    ann->delete_object();
+    const Object order = lazy("T_ORDER", 21), fresh = add("T_ORDER"), dropped = add("T_NOTE");
+    dropped->delete_object();
+    const auto marked = [](const Object &obj) {
+        return "DataObject is marked for deletion: " + obj->key_str();
+    };
+
+    EXPECT_ERROR(link(order, "owner", bob), ORMError, marked(order));
+    EXPECT_ERROR(DataObject::link_master_to_slave(bob, order, "orders"), ORMError, marked(order));
+    EXPECT_ERROR(order->set("MEMO", "moved"), ORMError, marked(order));
+    EXPECT_ERROR(order->set("MEMO", "a"), ORMError, marked(order));
+    EXPECT_ERROR(link(fresh, "owner", ann), ORMError, marked(ann));
+    EXPECT_ERROR(ann->set("NAME", "anne"), ORMError, marked(ann));
+    EXPECT_ERROR(dropped->set("NAME", "gone"), ORMError, marked(dropped));
+
+    EXPECT_EQ(order->status(), DataObject::ToBeDeleted);
+    EXPECT_EQ(order->get("MEMO"), "a");
+    EXPECT_EQ(fresh->status(), DataObject::New);
+    EXPECT_THAT(slaves(bob, "orders"), ElementsAre(lazy("T_ORDER", 22)));
+    EXPECT_THAT(slaves(ann, "orders"), IsEmpty());
+    session->commit();
+    EXPECT_THAT(rows("SELECT ID, CLIENT_ID, MEMO FROM T_ORDER"),
+                UnorderedElementsAre("22 12 b", id_of(fresh) + " NULL NULL"));
+    EXPECT_THAT(rows("SELECT ID, NAME FROM T_CLIENT"), ElementsAre("12 bob"));
 }
 
 using DeleteOrderTest = InMemory<SessionFixture>;

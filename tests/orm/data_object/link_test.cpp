@@ -214,6 +214,41 @@ TEST_F(LinkTest, ALinkThatWouldCloseACycleChangesNothing)
     EXPECT_EQ(a->status(), DataObject::Sync);
 }
 
+TEST_F(LinkTest, ACycleThroughStoredRowsOfTwoTablesIsRefused)
+{
+    open_in_memory(R"(
+        <table name="A" class="A">
+          <column name="ID" type="longint"><primary-key/></column>
+          <column name="B_ID" type="longint"><foreign-key table="B"/></column>
+        </table>
+        <table name="B" class="B">
+          <column name="ID" type="longint"><primary-key/></column>
+          <column name="A_ID" type="longint"><foreign-key table="A"/></column>
+        </table>
+        <relation type="one-to-many" cascade="set-null">
+          <one class="B" property="as"/><many class="A" property="b"/>
+        </relation>
+        <relation type="one-to-many" cascade="set-null">
+          <one class="A" property="bs"/><many class="B" property="a"/>
+        </relation>)");
+    given("B", {"1, NULL", "2, NULL"});
+    given("A", {"1, 1"});
+
+    EXPECT_THROW(link(lazy("B", 1), "a", lazy("A", 1)), CycleDetected);
+    link(lazy("B", 2), "a", lazy("A", 1));
+    session->commit();
+    EXPECT_THAT(rows("SELECT * FROM B"), ElementsAre("1 NULL", "2 1"));
+}
+
+TEST_F(LinkTest, ASlaveThatReturnsToTheMasterItsKeyNamesIsCheckedForCycles)
+{
+    given("T_NODE (ID, PARENT_ID)", {"1, NULL", "2, 1", "3, 2"});
+    const Object one = lazy("T_NODE", 1), two = lazy("T_NODE", 2), three = lazy("T_NODE", 3);
+    link(two, "parent", add("T_NODE"));
+    link(one, "parent", three);
+    EXPECT_THROW(link(two, "parent", one), CycleDetected);
+}
+
 TEST_F(LinkTest, AForeignKeyThatCannotBeWrittenRefusesLinksAndSetNull)
 {
     open_in_memory(R"(
@@ -293,6 +328,31 @@ TEST_F(LinkTest, ASlaveOutlivesItsMaster)
     order->refresh_master_fkeys();
     order->delete_object();
     EXPECT_EQ(order->status(), DataObject::Deleted);
+}
+
+using StoredLinkTest = OnEachDatabase<SessionFixture>;
+INSTANTIATE_TEST_SUITE_P(Databases, StoredLinkTest, all_databases(), database_name);
+
+TEST_P(StoredLinkTest, ACycleIsRefusedThoughItsChainIsNotInMemory)
+{
+    given("T_NODE (ID, PARENT_ID)", {"1, NULL", "2, 1", "3, 2", "4, 3", "5, NULL"});
+    const Object top = loaded("T_NODE", 1);
+    for (const int id : {2, 4}) {
+        log.clear();
+        EXPECT_ERROR(link(top, "parent", lazy("T_NODE", id)), CycleDetected,
+                     "Cycle detected in the graph of objects");
+        // One query for each row of the chain that was not loaded yet.
+        EXPECT_EQ(log.statements().size(), id == 2 ? 1u : 2u);
+    }
+    EXPECT_EQ(top->status(), DataObject::Sync);
+    EXPECT_TRUE(top->get("PARENT_ID").is_null());
+
+    link(top, "parent", lazy("T_NODE", 5));
+    EXPECT_THROW(link(lazy("T_NODE", 5), "parent", lazy("T_NODE", 4)), CycleDetected);
+    link(lazy("T_NODE", 3), "parent", lazy("T_NODE", 5));
+    session->commit();
+    EXPECT_THAT(rows("SELECT ID, PARENT_ID FROM T_NODE"),
+                ElementsAre("1 5", "2 1", "3 5", "4 3", "5 NULL"));
 }
 
 } // namespace
