@@ -39,7 +39,7 @@ public:
     DomainObjHolder &operator=(const T &obj)
     {
         if (use_list_) {
-            slaves().insert(obj);
+            slaves().assign(obj);
             show(obj.get_data_object());
         } else {
             **this = obj;

@@ -51,6 +51,7 @@ protected:
     SlavePosition first_position() const;
     SlavePosition position_of(const DomainObject &obj) const;
     SlavePosition add(const DomainObject &obj);
+    SlavePosition add_alone(const DomainObject &obj);
 
 private:
     DataObject::Ptr master() const;
@@ -131,6 +132,11 @@ public:
     iterator find(const T &obj) const { return iterator(position_of(obj)); }
     /// Links `obj` to the master unless it is in the list already, and returns its position.
     iterator insert(const T &obj) { return iterator(add(obj)); }
+    /// Makes `obj` the only slave, and returns its position. The others are let go as a set-null
+    /// cascade lets them go: their foreign keys become null, and they stay in their session.
+    /// @throws ReadOnlyColumn, or ORMError if the foreign key of one of them cannot be null; and
+    /// the errors of DataObject::link(). Then nothing has changed.
+    iterator assign(const T &obj) { return iterator(add_alone(obj)); }
 };
 
 } // namespace Zq

@@ -1,5 +1,7 @@
 #include <orm/managed_list.h>
 
+#include "data_object/change_log.h"
+
 namespace Zq {
 
 namespace {
@@ -97,6 +99,39 @@ SlavePosition ManagedListBase::add(const DomainObject &obj)
     if (!ro.contains(slave.get()))
         DataObject::link(owner.get(), slave, ro.relation_info());
     return SlavePosition(*owner->get_slaves(ro.relation_info()), slave.get());
+}
+
+SlavePosition ManagedListBase::add_alone(const DomainObject &obj)
+{
+    const DataObject::Ptr slave = obj.get_data_object();
+    RelationObject &ro = loaded();
+    const DataObject::Ptr owner = master();
+    const Relation &relation = ro.relation_info();
+    ObjectList others;
+    for (const DataObject::Ptr &other : ro.slave_objects())
+        if (other && other != slave)
+            others.push_back(other);
+
+    // The foreign keys are cleared first, so that a refused link takes that back too.
+    ChangeLog freed;
+    for (const DataObject::Ptr &other : others)
+        for (std::size_t index : relation.fk_indices()) {
+            const Column &column = other->table().column(index);
+            if (!column.is_nullable())
+                throw ORMError("Can't set value of " + other->table().name() + "." + column.name() +
+                               " with NULL: the column is NOT NULL");
+            freed.write(*other, static_cast<int>(index), Value());
+        }
+    if (!ro.contains(slave.get()))
+        DataObject::link(owner.get(), slave, relation);
+    freed.keep();
+
+    RelationObject &slaves = *owner->get_slaves(relation);
+    for (const DataObject::Ptr &other : others) {
+        other->set_free_from(&slaves);
+        slaves.exclude_slave(other.get());
+    }
+    return SlavePosition(slaves, slave.get());
 }
 
 } // namespace Zq

@@ -10,6 +10,7 @@ using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
 using testing::StartsWith;
+using testing::UnorderedElementsAre;
 
 class MembersTest : public InMemory<DomainFixture> {
 protected:
@@ -131,6 +132,22 @@ TEST_F(MembersTest, AHolderInListModeShowsTheCurrentSlaveOfTheCurrentOwner)
     EXPECT_THROW(order.invoice->name.value(), NoDataObject);
 }
 
+TEST_F(MembersTest, NoMemberOfAnObjectMarkedForDeletionTakesAnything)
+{
+    Client ann(*session, 1), bob(*session, 2);
+    Order order(*session, 1), fresh;
+    ann.delete_object();
+
+    EXPECT_THROW(order.memo = "moved", ORMError);
+    EXPECT_THROW(order.owner = bob, ORMError);
+    EXPECT_THROW(order.invoice = Invoice::Holder(), ORMError);
+    EXPECT_THROW(bob.orders.insert(order), ORMError);
+    EXPECT_THROW(fresh.owner = ann, ORMError);
+    EXPECT_THAT(memos(bob.orders), IsEmpty());
+    EXPECT_EQ(order.memo.value(), "a");
+    EXPECT_TRUE(fresh.get("CLIENT_ID").is_null());
+}
+
 TEST_F(MembersTest, TheListOfANewMasterNeverAsksTheDatabase)
 {
     Client::Holder client;
@@ -197,6 +214,80 @@ TEST_F(MembersTest, AResultSetYieldsObjectsOfItsClass)
     for (const Client &client : Client::ResultSet(session->load_collection(Expression("T_CLIENT"))))
         names.push_back(client.name);
     EXPECT_THAT(names, testing::UnorderedElementsAre("ann", "bob"));
+}
+
+using SingleSlaveTest = OnEachDatabase<DomainFixture>;
+INSTANTIATE_TEST_SUITE_P(Databases, SingleSlaveTest, all_databases(), database_name);
+
+TEST_P(SingleSlaveTest, AssigningTheSlaveLetsTheOldOnesGo)
+{
+    given_ann_and_bob();
+    given("T_INVOICE", {"11, 1, 'first'", "12, 1, 'extra'"});
+    Order order(*session, 1);
+    Invoice::Holder second(*session);
+    second->name = "second";
+
+    order.invoice = second;
+    EXPECT_EQ(order.invoice->name.value(), "second");
+    const Invoice first(*session, 11);
+    EXPECT_TRUE(first.billed_order->id.is_null());
+    EXPECT_EQ(first.status(), DataObject::Dirty);
+    EXPECT_EQ(first.get_session(), session.get());
+    session->commit();
+    EXPECT_THAT(rows("SELECT ID, ORDER_ID, NAME FROM T_INVOICE"),
+                UnorderedElementsAre("11 NULL first", "12 NULL extra",
+                                     second->get("ID").as_string() + " 1 second"));
+
+    new_session();
+    Order again(*session, 1);
+    EXPECT_EQ(again.invoice->name.value(), "second");
+    again.invoice = Invoice(*session, 12);
+    again.invoice = Invoice(*session, 12);
+    session->commit();
+    EXPECT_THAT(rows("SELECT ID FROM T_INVOICE WHERE ORDER_ID = 1"), ElementsAre("12"));
+}
+
+using SoleSlaveTest = InMemory<SessionFixture>;
+
+TEST_F(SoleSlaveTest, ASlaveWhoseForeignKeyCannotBeNullIsNotLetGo)
+{
+    open_in_memory(R"(
+        <table name="M" class="M">
+          <column name="ID" type="longint"><primary-key/></column>
+        </table>
+        <table name="BOUND" class="Bound">
+          <column name="ID" type="longint"><primary-key/></column>
+          <column name="M_ID" type="longint" null="false"><foreign-key table="M"/></column>
+        </table>
+        <table name="FIXED" class="Fixed">
+          <column name="ID" type="longint"><primary-key/></column>
+          <column name="M_ID" type="longint"><read-only/><foreign-key table="M"/></column>
+        </table>
+        <relation type="one-to-many">
+          <one class="M" property="bound" use-list="false"/><many class="Bound" property="m"/>
+        </relation>
+        <relation type="one-to-many">
+          <one class="M" property="fixed" use-list="false"/><many class="Fixed" property="m"/>
+        </relation>)");
+    given("M", {"1"});
+    given("BOUND", {"1, 1"});
+    given("FIXED", {"1, 1"});
+    const Object master = lazy("M", 1);
+    ManagedList<DomainObject> bound(master->get_slaves("bound"), master),
+        fixed(master->get_slaves("fixed"), master);
+
+    EXPECT_ERROR(bound.assign(DomainObject(make("BOUND"))), ORMError,
+                 "Can't set value of BOUND.M_ID with NULL: the column is NOT NULL");
+    EXPECT_THROW(fixed.assign(DomainObject(make("FIXED", {{"ID", 2}}))), ReadOnlyColumn);
+    for (const auto &[table, property] : {std::pair("BOUND", "bound"), {"FIXED", "fixed"}}) {
+        const Object old = lazy(table, 1);
+        EXPECT_THAT(linked_slaves(master, property), ElementsAre(old));
+        EXPECT_EQ(old->get("M_ID"), 1);
+        EXPECT_EQ(old->status(), DataObject::Sync);
+    }
+    log.clear();
+    session->commit();
+    EXPECT_THAT(log.statements(), IsEmpty());
 }
 
 } // namespace
