@@ -4,6 +4,7 @@
 
 #include <orm/relation_object.h>
 
+#include <algorithm>
 #include <iterator>
 
 namespace Zq {
@@ -31,7 +32,9 @@ void ChangeLog::write(DataObject &obj, int index, Value value)
 
 void ChangeLog::reserve_for(const ChangeLog &other)
 {
-    changes_.reserve(changes_.size() + other.changes_.size());
+    const std::size_t needed = changes_.size() + other.changes_.size();
+    if (needed > changes_.capacity())
+        changes_.reserve(std::max(needed, changes_.capacity() * 3 / 2));
 }
 
 void ChangeLog::take_over(ChangeLog &other) noexcept

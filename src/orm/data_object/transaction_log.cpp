@@ -2,11 +2,16 @@
 
 #include "data_object/object_registry.h"
 
+#include <algorithm>
+
 namespace Zq {
 
 void TransactionLog::reserve(std::size_t objects, const ChangeLog &writes)
 {
-    entries_.reserve(entries_.size() + objects);
+    // Growing by half at least keeps a transaction of many small flushes linear.
+    const std::size_t needed = entries_.size() + objects;
+    if (needed > entries_.capacity())
+        entries_.reserve(std::max(needed, entries_.capacity() * 3 / 2));
     writes_.reserve_for(writes);
 }
 
