@@ -6,6 +6,8 @@
 
 #include "support/shop/session_fixture.h"
 
+#include <orm/domain_object.h>
+
 namespace Zq {
 namespace {
 
@@ -92,8 +94,10 @@ protected:
             create(*pick(kinds));
         else if (dice < 34)
             rename(*row);
-        else if (dice < 50)
+        else if (dice < 46)
             relink(*row);
+        else if (dice < 50)
+            replace_single_slave(*row);
         else if (dice < 58)
             write_foreign_key(*row);
         else if (dice < 70)
@@ -178,6 +182,22 @@ private:
         const Key null_key(row.kind->master->table, {{"ID", Value()}});
         link(object(row), row.kind->master_property,
              row.master ? object(*row.master) : session->get_lazy(null_key));
+    }
+
+    /// Makes an invoice the only one of an order, as the order's member for it does.
+    void replace_single_slave(Row &row)
+    {
+        Row *order = row.kind == &orders ? &row : row.kind == &invoices ? row.master : nullptr;
+        Row *invoice = pick(model_.rows(&invoices));
+        if (!order || !invoice)
+            return;
+        link_by_foreign_keys();
+        ManagedList<DomainObject> list(object(*order)->get_slaves(invoices.slaves_property),
+                                       object(*order));
+        list.assign(DomainObject(object(*invoice)));
+        for (Row *other : model_.rows(&invoices, order))
+            other->master = nullptr;
+        invoice->master = order;
     }
 
     /// Only a committed key: a rollback takes the others away.
