@@ -109,7 +109,10 @@ String create_database(const Database &database, const String &name, const Strin
         return postgres_settings() + "pqopt=application_name=" + name +
                " options=-csearch_path=" + name + '\n';
     case Database::mariadb:
-        administer(database, "CREATE DATABASE " + name);
+        // Oracle compares text by its bytes, where MariaDB's default ignores case.
+        administer(database,
+                   "CREATE DATABASE " + name +
+                       (String(database.dialect) == "ORACLE" ? " COLLATE utf8mb4_bin" : ""));
         return mariadb_settings() + "Database=" + name + '\n' +
                (String(database.dialect) == "ORACLE" ? "InitStmt=SET sql_mode=ORACLE\n" : "");
     default:
@@ -127,16 +130,14 @@ void PrintTo(const Database &database, std::ostream *out)
 const std::vector<Database> &known_databases()
 {
     constexpr unsigned of_sqlite = loose_column_types | decimals_are_doubles | single_writer;
-    constexpr unsigned of_mariadb =
-        whole_seconds_only | finite_floats_only | ddl_commits | immediate_constraints_only;
+    constexpr unsigned of_mariadb = finite_floats_only | ddl_commits | immediate_constraints_only;
     static const std::vector<Database> databases = {
         {"sqlite", "SQLITE", "SQLITE", Database::sqlite, of_sqlite | fetches_only_text},
         {"sqlite_odbc", "SQLITE", "ODBC", Database::sqlite,
          of_sqlite | floats_lose_digits | finite_floats_only | decimal_params_are_text},
         {"postgres", "POSTGRES", "ODBC", Database::postgres, 0},
         {"mysql", "MYSQL", "ODBC", Database::mariadb, of_mariadb},
-        {"oracle", "ORACLE", "ODBC", Database::mariadb,
-         of_mariadb | decimals_are_doubles | inexact_sums},
+        {"oracle", "ORACLE", "ODBC", Database::mariadb, of_mariadb | whole_seconds_only},
     };
     return databases;
 }

@@ -32,8 +32,6 @@ enum Quirk : unsigned {
     single_writer = 1 << 7,
     /// A Decimal column of the dialect holds a double, so only 15 digits are safe.
     decimals_are_doubles = 1 << 8,
-    /// The sum of the Decimals 0.1 and 0.2 is 0.30000000000000004.
-    inexact_sums = 1 << 9,
     /// Every constraint is checked at its statement; none can wait for the COMMIT.
     immediate_constraints_only = 1 << 10,
 };

@@ -3,6 +3,8 @@
 #include "schema/default_text.h"
 #include "schema/foreign_keys.h"
 
+#include <orm/schema.h>
+
 namespace Zq {
 
 namespace {
@@ -32,13 +34,37 @@ String unsized_string_type(const Column &column, SqlDialect &dialect)
     return type + "(4000)";
 }
 
-String column_type(const Column &column, SqlDialect &dialect)
+bool is_referenced(const Table &table, const Column &column)
+{
+    const Schema *schema = table.get_schema();
+    if (!schema)
+        return false;
+    for (auto entry = schema->tbl_begin(); entry != schema->tbl_end(); ++entry)
+        for (const Column &slave : *entry->second)
+            if (slave.has_fk() && slave.fk_table_name() == table.name() &&
+                slave.fk_name() == column.name())
+                return true;
+    return false;
+}
+
+/// MySQL compares text without regard to case by default, where a session tells keys apart by
+/// every byte. Both ends of a foreign key need the same collation.
+String key_collation(const Table &table, const Column &column, SqlDialect &dialect)
+{
+    if (dialect.get_name() != "MYSQL" ||
+        !(column.is_pk() || column.has_fk() || is_referenced(table, column)))
+        return String();
+    return " COLLATE utf8mb4_bin";
+}
+
+String column_type(const Table &table, const Column &column, SqlDialect &dialect)
 {
     if (column.type() != Value::STRING)
         return dialect.sql_type_name(column.type());
+    const String collation = key_collation(table, column, dialect);
     if (column.size() == 0)
-        return unsized_string_type(column, dialect);
-    return dialect.sql_type_name(Value::STRING) + '(' + to_string(column.size()) + ')';
+        return unsized_string_type(column, dialect) + collation;
+    return dialect.sql_type_name(Value::STRING) + '(' + to_string(column.size()) + ')' + collation;
 }
 
 String default_clause(const Column &column, SqlDialect &dialect)
@@ -88,7 +114,7 @@ String foreign_key_clause(const ForeignKey &key)
 
 String column_definition(const Table &table, const Column &column, SqlDialect &dialect)
 {
-    String sql = column.name() + ' ' + column_type(column, dialect);
+    String sql = column.name() + ' ' + column_type(table, column, dialect);
     append_clause(sql, dialect.not_null_default(null_clause(column, dialect),
                                                 default_clause(column, dialect)));
     if (column.is_pk() && generates_key(table) && !dialect.autoinc_flag().empty()) {

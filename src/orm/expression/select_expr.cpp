@@ -4,7 +4,10 @@
 
 #include <orm/sql_dialect.h>
 #include <orm/sql_errors.h>
+#include <util/string_utils.h>
 #include <util/text_convert.h>
+
+#include <map>
 
 namespace Zq {
 
@@ -40,6 +43,97 @@ void write_limit_comma(SqlWriter &out, int limit, int offset)
     out.constant(limit);
 }
 
+std::vector<Expression> list_items(const Expression &select_list)
+{
+    const auto *list = dynamic_cast<const ExpressionListBackend *>(select_list.backend());
+    if (!list)
+        return {select_list};
+    std::vector<Expression> items;
+    for (int i = 0; i < list->size(); ++i)
+        items.push_back(list->item(i));
+    return items;
+}
+
+const String &alias_of(const Expression &item)
+{
+    static const String none;
+    const auto *column = dynamic_cast<const ColumnExprBackend *>(item.backend());
+    return column ? column->alias() : none;
+}
+
+/// What the database calls the column: its alias, or the last part of a name such as T.ID; empty
+/// when the database makes a name up.
+String column_name(const Expression &item)
+{
+    if (const String &alias = alias_of(item); !alias.empty())
+        return StrUtils::is_id(alias) ? alias : String();
+    const String text = item.get_sql();
+    std::string_view rest = text;
+    for (std::size_t dot = 0; (dot = rest.find('.')) != std::string_view::npos;
+         rest.remove_prefix(dot + 1))
+        if (!StrUtils::is_id(rest.substr(0, dot)))
+            return String();
+    return StrUtils::is_id(rest) ? String(rest) : String();
+}
+
+/// The columns of a select list, each under the name that it has in the wrapped query.
+struct WrappedColumns {
+    std::vector<Expression> items;
+    std::vector<String> names;
+    /// The same name, unless another column has it: ROWNUM counts the rows of a sub-select, and
+    /// the columns of a sub-select must have names of their own.
+    std::vector<String> inner_names;
+};
+
+/// Empty when a column has no name to give it back under, as in "*" or "COUNT(*)".
+WrappedColumns wrapped_columns(const Expression &select_list)
+{
+    WrappedColumns columns{list_items(select_list), {}, {}};
+    std::map<String, int> uses;
+    for (const Expression &item : columns.items) {
+        columns.names.push_back(column_name(item));
+        if (columns.names.back().empty())
+            return {};
+        ++uses[StrUtils::str_to_upper(columns.names.back())];
+    }
+    for (std::size_t i = 0; i < columns.names.size(); ++i)
+        columns.inner_names.push_back(uses[StrUtils::str_to_upper(columns.names[i])] > 1
+                                          ? "C_ORA_" + to_string(i + 1)
+                                          : columns.names[i]);
+    return columns;
+}
+
+void write_renamed_columns(SqlWriter &out, const WrappedColumns &columns)
+{
+    for (std::size_t i = 0; i < columns.items.size(); ++i) {
+        if (i != 0)
+            out << ", ";
+        out.list_item(columns.items[i]);
+        if (columns.inner_names[i] == columns.names[i])
+            continue;
+        if (const String &alias = alias_of(columns.items[i]); !alias.empty()) {
+            SqlWriter::Mark before_alias = out.mark();
+            before_alias.text_size -= alias.size() + 1;
+            out.take_back(before_alias);
+        }
+        out << ' ' << columns.inner_names[i];
+    }
+}
+
+/// The rows of the wrapped query with its own columns, under their own names.
+void write_rownum_start(SqlWriter &out, const WrappedColumns &columns)
+{
+    out << "SELECT ";
+    if (columns.names.empty())
+        out << "OUTER_2.*";
+    for (std::size_t i = 0; i < columns.names.size(); ++i) {
+        out << (i != 0 ? ", OUTER_2." : "OUTER_2.") << columns.inner_names[i];
+        if (columns.inner_names[i] != columns.names[i])
+            out << ' ' << columns.names[i];
+    }
+    out << " FROM (SELECT OUTER_1.*, ROWNUM AS RN_ORA FROM (";
+}
+
 void write_rownum_bounds(SqlWriter &out, int limit, int offset)
 {
     const LongInt last = LongInt{offset} + limit;
@@ -54,11 +148,19 @@ void SelectExprBackend::write(SqlWriter &out) const
 {
     const int paging = pager_limit_ != 0 ? out.options().pager_model : no_paging;
 
+    const WrappedColumns wrapped =
+        paging == PAGER_ROWNUM ? wrapped_columns(select_expr_) : WrappedColumns();
     if (paging == PAGER_ROWNUM)
-        out << "SELECT OUTER_2.* FROM (SELECT OUTER_1.*, ROWNUM AS RN_ORA FROM (";
+        write_rownum_start(out, wrapped);
     out << "SELECT ";
     if (paging == PAGER_FIRST_SKIP)
         write_first_skip(out, pager_limit_, pager_offset_);
+    if (distinct_flag_)
+        out << "DISTINCT ";
+    if (wrapped.inner_names == wrapped.names)
+        out.expression(select_expr_);
+    else
+        write_renamed_columns(out, wrapped);
     write_clauses(out);
     if (paging == PAGER_LIMIT_OFFSET)
         write_limit_offset(out, pager_limit_, pager_offset_);
@@ -72,9 +174,6 @@ void SelectExprBackend::write(SqlWriter &out) const
 
 void SelectExprBackend::write_clauses(SqlWriter &out) const
 {
-    if (distinct_flag_)
-        out << "DISTINCT ";
-    out.expression(select_expr_);
     write_clause(out, " FROM ", from_expr_);
     write_clause(out, " WHERE ", where_expr_);
     write_clause(out, " GROUP BY ", group_by_expr_);

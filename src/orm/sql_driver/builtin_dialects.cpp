@@ -7,14 +7,16 @@ namespace {
 enum Flavour { ORACLE, POSTGRES, INTERBASE, MYSQL, SQLITE };
 
 // One row for each Value type from INTEGER to FLOAT, one column for each Flavour.
+// A Decimal has up to 18 digits on either side of the point, so 36 digits with 18 after the point
+// hold every one of them exactly. InterBase has 18 digits at most, and keeps 6 of them after it.
 // clang-format off
 constexpr const char *column_types[6][5] = {
-    {"NUMBER(10)", "INTEGER",          "INTEGER",          "INT",              "INTEGER"},
-    {"NUMBER(20)", "BIGINT",           "BIGINT",           "BIGINT",           "INTEGER"},
-    {"VARCHAR2",   "VARCHAR",          "VARCHAR",          "VARCHAR",          "VARCHAR"},
-    {"NUMBER",     "DECIMAL",          "DECIMAL(16, 6)",   "DECIMAL(16, 6)",   "NUMERIC"},
-    {"DATE",       "TIMESTAMP",        "TIMESTAMP",        "TIMESTAMP",        "TIMESTAMP"},
-    {"NUMBER",     "DOUBLE PRECISION", "DOUBLE PRECISION", "DOUBLE PRECISION", "DOUBLE PRECISION"},
+    {"NUMBER(10)",     "INTEGER",          "INTEGER",          "INT",              "INTEGER"},
+    {"NUMBER(20)",     "BIGINT",           "BIGINT",           "BIGINT",           "INTEGER"},
+    {"VARCHAR2",       "VARCHAR",          "VARCHAR",          "VARCHAR",          "VARCHAR"},
+    {"NUMBER(36, 18)", "DECIMAL",          "DECIMAL(16, 6)",   "DECIMAL(36, 18)",  "NUMERIC"},
+    {"DATE",           "TIMESTAMP",        "TIMESTAMP",        "DATETIME(3)",      "TIMESTAMP"},
+    {"NUMBER",         "DOUBLE PRECISION", "DOUBLE PRECISION", "DOUBLE PRECISION", "DOUBLE PRECISION"},
 };
 // clang-format on
 
@@ -103,7 +105,11 @@ class MysqlDialect : public AutoincDialect {
 public:
     MysqlDialect() : AutoincDialect(MYSQL, "MYSQL", "DUAL") {}
 
-    String suffix_create_table() const override { return " ENGINE=INNODB DEFAULT CHARSET=utf8"; }
+    // MySQL's utf8 has three bytes a character, too few for an emoji.
+    String suffix_create_table() const override { return " ENGINE=INNODB DEFAULT CHARSET=utf8mb4"; }
+    // A TIMESTAMP lives between 1970 and 2038 and drops the milliseconds, so dates are DATETIME(3)
+    // columns, whose default must have as many digits.
+    String sysdate_func() const override { return "CURRENT_TIMESTAMP(3)"; }
     String autoinc_flag() const override { return "AUTO_INCREMENT"; }
     bool explicit_null() override { return true; }
     int pager_model() override { return PAGER_LIMIT_COMMA; }

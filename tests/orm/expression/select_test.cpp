@@ -50,7 +50,7 @@ TEST(Select, PagesInEachSyntax)
 {
     const String body = "DISTINCT A FROM T WHERE A = ?";
     const String rownum =
-        "SELECT OUTER_2.* FROM (SELECT OUTER_1.*, ROWNUM AS RN_ORA FROM (SELECT " + body +
+        "SELECT OUTER_2.A FROM (SELECT OUTER_1.*, ROWNUM AS RN_ORA FROM (SELECT " + body +
         " FOR UPDATE) OUTER_1 WHERE ROWNUM <= ?) OUTER_2 WHERE RN_ORA > ?";
     const struct {
         int pager, limit, offset;
@@ -106,6 +106,39 @@ TEST(Select, ShowsEachPagingSyntaxWithLiteralNumbers)
         EXPECT_EQ(select.generate_sql(SqlGeneratorOptions(true, false, false, pager), nullptr),
                   sql);
     EXPECT_EQ(with_params(select, true), "SELECT " + body + " LIMIT :1 OFFSET :2 <- 5 <- 10");
+}
+
+TEST(Select, PagesByRownumUnderTheNamesThatTheColumnsHaveUnpaged)
+{
+    // Names that two columns share are replaced inside, where they would clash, and put back.
+    const struct {
+        Expression columns;
+        String outer_list, inner_list;
+    } cases[] = {
+        {ExpressionList(ColumnExpr("T", "ID"), ColumnExpr("T", "N"), ColumnExpr("U", "ID")),
+         "OUTER_2.C_ORA_1 ID, OUTER_2.N, OUTER_2.C_ORA_3 ID", "T.ID C_ORA_1, T.N, U.ID C_ORA_3"},
+        {ExpressionList(ColumnExpr("T", "ID", "K"), ColumnExpr(Expression("U.k")),
+                        Expression("id")),
+         "OUTER_2.C_ORA_1 K, OUTER_2.C_ORA_2 k, OUTER_2.id", "T.ID C_ORA_1, U.k C_ORA_2, id"},
+        {ColumnExpr("T", "ID", "K"), "OUTER_2.K", "T.ID K"},
+        // Without a name for every column, the database names them.
+        {ExpressionList(ColumnExpr("T", "ID"), Expression("COUNT(*)")), "OUTER_2.*",
+         "T.ID, (COUNT(*))"},
+        {ExpressionList(ColumnExpr("T", "ID"), Expression("U.*")), "OUTER_2.*", "T.ID, (U.*)"},
+        {ExpressionList(ColumnExpr("T", "ID"), ColumnExpr(Expression("1 + 1"), "AS K")),
+         "OUTER_2.*", "T.ID, (1 + 1) AS K"},
+    };
+    const SqlGeneratorOptions options(true, false, false, PAGER_ROWNUM);
+    for (const auto &[columns, outer_list, inner_list] : cases)
+        EXPECT_EQ(
+            SelectExpr(columns)
+                .from_(Expression("T, U"))
+                .order_by_(A)
+                .pager(5, 10)
+                .generate_sql(options, nullptr),
+            "SELECT " + outer_list + " FROM (SELECT OUTER_1.*, ROWNUM AS RN_ORA FROM (SELECT " +
+                inner_list +
+                " FROM T, U ORDER BY A) OUTER_1 WHERE ROWNUM <= 15) OUTER_2 WHERE RN_ORA > 10");
 }
 
 TEST(KeyFilter, MatchesEveryColumnOfTheKey)

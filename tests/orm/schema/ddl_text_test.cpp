@@ -120,7 +120,7 @@ TEST(SqlSchemaGenerator, ACopyContinuesOnItsOwn)
     String sql;
     ASSERT_TRUE(original.generate_next_statement(sql));
     EXPECT_THAT(sql,
-                testing::EndsWith("\t, PRIMARY KEY (ID)\n) ENGINE=INNODB DEFAULT CHARSET=utf8"));
+                testing::EndsWith("\t, PRIMARY KEY (ID)\n) ENGINE=INNODB DEFAULT CHARSET=utf8mb4"));
 
     SqlSchemaGenerator copy = original;
     while (original.generate_next_statement(sql))
@@ -134,6 +134,8 @@ TEST(SqlTableGenerator, DefinesAColumnInTheWordsOfEachDialect)
     const Column zero("X", Value::INTEGER, 0, 0, 0);
     const Column text("X", Value::STRING, 0, Column::NULLABLE);
     const Column key("X", Value::LONGINT, 0, Column::PK | Column::NULLABLE);
+    const Column text_fk("X", Value::STRING, 40, Column::NULLABLE, Value(), "M", "CODE");
+    const Column decimal("X", Value::DECIMAL, 0, Column::NULLABLE);
     const auto with_default = [](int type, const Value &value) {
         return Column("X", type, 0, Column::NULLABLE, value);
     };
@@ -147,6 +149,13 @@ TEST(SqlTableGenerator, DefinesAColumnInTheWordsOfEachDialect)
         {"MYSQL", key, "X BIGINT NOT NULL AUTO_INCREMENT"},
         {"POSTGRES", key, "X BIGINT NOT NULL"},
         {"MYSQL", text, "X LONGTEXT NULL"},
+        {"MYSQL", text_fk, "X VARCHAR(40) COLLATE utf8mb4_bin NULL"},
+        {"POSTGRES", text_fk, "X VARCHAR(40)"},
+        {"MYSQL", decimal, "X DECIMAL(36, 18) NULL"},
+        {"ORACLE", decimal, "X NUMBER(36, 18)"},
+        {"INTERBASE", decimal, "X DECIMAL(16, 6)"},
+        {"MYSQL", with_default(Value::DATETIME, "sysdate"),
+         "X DATETIME(3) NULL DEFAULT CURRENT_TIMESTAMP(3)"},
         {"ORACLE", text, "X VARCHAR2(4000)"},
         {"SQLITE", with_default(Value::STRING, "sysdate"), "X VARCHAR DEFAULT 'sysdate'"},
         {"POSTGRES", with_default(Value::STRING, "it's"), "X VARCHAR DEFAULT 'it''s'"},
@@ -162,6 +171,27 @@ TEST(SqlTableGenerator, DefinesAColumnInTheWordsOfEachDialect)
         SqlTableGenerator(table, sql_dialect(dialect)).gen_typed_column(out, column);
         EXPECT_EQ(out.str(), definition);
     }
+}
+
+TEST(SqlTableGenerator, MysqlComparesBothEndsOfEveryKeyByteForByte)
+{
+    const String ddl = script(R"(
+        <table name="M">
+            <column name="CODE" type="string" size="8"><primary-key/></column>
+            <column name="SHORT_NAME" type="string" size="8"/>
+            <column name="NOTE" type="string" size="8"/>
+        </table>
+        <table name="S">
+            <column name="M_CODE" type="string"><foreign-key table="M" key="CODE"/></column>
+            <column name="M_NAME" type="string" size="8"><foreign-key table="M" key="SHORT_NAME"/></column>
+        </table>)",
+                              "MYSQL");
+    for (const char *definition :
+         {"CODE VARCHAR(8) COLLATE utf8mb4_bin NOT NULL,",
+          "SHORT_NAME VARCHAR(8) COLLATE utf8mb4_bin NULL,", "NOTE VARCHAR(8) NULL\n",
+          "M_CODE VARCHAR(255) COLLATE utf8mb4_bin NULL,",
+          "M_NAME VARCHAR(8) COLLATE utf8mb4_bin NULL\n"})
+        EXPECT_THAT(ddl, HasSubstr(definition));
 }
 
 TEST(SqlTableGenerator, WritesConstraintsAndIndexesAsLines)

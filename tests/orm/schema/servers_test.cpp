@@ -39,6 +39,15 @@ const String everything = R"(
     </table>
     <table name="KEYLESS">
         <column name="LINE" type="string"><index>I_LINE</index></column>
+    </table>
+    <table name="CLIENT">
+        <column name="CLIENT_ID" type="integer"><primary-key/></column>
+        <column name="NAME" type="string" size="10"/>
+    </table>
+    <table name="PURCHASE">
+        <column name="PURCHASE_ID" type="integer"><primary-key/></column>
+        <column name="CLIENT_ID" type="integer"><foreign-key table="CLIENT"/></column>
+        <column name="NAME" type="string" size="10"/>
     </table>)";
 
 const String long_text(3000, 'x');
@@ -49,11 +58,19 @@ std::vector<String> good_inserts()
         "INSERT INTO NODE (ID, NOTE) VALUES (1, '" + long_text + "')",
         "INSERT INTO PAIR (CODE, NUM) VALUES ('a', 1)",
         "INSERT INTO PAIR (CODE, NUM) VALUES ('b', 2)",
+        "INSERT INTO PAIR (CODE, NUM) VALUES ('A', 1)",
+        "INSERT INTO PAIR (CODE, NUM) VALUES ('\xF0\x9F\x8D\x90', 4)",
         "INSERT INTO PAIR_USE (ID, PAIR_CODE, PAIR_NUM) VALUES (1, 'b', 2)",
         "INSERT INTO KEYLESS (LINE) VALUES ('text')",
     };
     for (int id = 9; id > 1; --id)
         inserts.push_back("INSERT INTO NODE (ID, PARENT_ID) VALUES (" + to_string(id) + ", 1)");
+    for (int id = 1; id <= 3; ++id)
+        inserts.push_back("INSERT INTO CLIENT VALUES (" + to_string(id) + ", 'c" + to_string(id) +
+                          "')");
+    for (int id = 1; id <= 7; ++id)
+        inserts.push_back("INSERT INTO PURCHASE VALUES (" + to_string(id) + ", " +
+                          to_string(id % 3 + 1) + ", 'p" + to_string(id) + "')");
     return inserts;
 }
 
@@ -62,12 +79,22 @@ const String bad_inserts[] = {
     "INSERT INTO PAIR (CODE, NUM) VALUES ('a', 1)",
     // Each half is in the master, but not in one row.
     "INSERT INTO PAIR_USE (ID, PAIR_CODE, PAIR_NUM) VALUES (2, 'a', 2)",
+    // Keys differ in every byte.
+    "INSERT INTO PAIR_USE (ID, PAIR_CODE, PAIR_NUM) VALUES (3, 'B', 2)",
 };
 
 SelectExpr node_ids(const Expression &filter)
 {
     const Expression id("ID");
     return SelectExpr(id).from_(Expression("NODE")).where_(filter).order_by_(id);
+}
+
+SelectExpr pair_nums(const Expression &filter)
+{
+    return SelectExpr(Expression("NUM"))
+        .from_(Expression("PAIR"))
+        .where_(filter)
+        .order_by_(Expression("NUM"));
 }
 
 /// Queries over the inserted rows, and the ids that each must give.
@@ -85,6 +112,8 @@ std::vector<std::pair<Expression, String>> queries()
         {node_ids(beyond_first).pager(2, 3), "5 6"},
         {node_ids(beyond_first).distinct().pager(5, 6), "8 9"},
         {node_ids(beyond_first).pager(5, 8), ""},
+        {pair_nums(Expression("CODE") == "A"), "1"},
+        {pair_nums(Expression("CODE") == "\xF0\x9F\x8D\x90"), "4"},
     };
 }
 
@@ -123,6 +152,35 @@ TEST_P(GeneratedSqlTest, QueriesAndPagesFindTheirRows)
         EXPECT_EQ(run(query, false), ids) << query.get_sql();
         EXPECT_EQ(run(query, true), ids) << query.get_sql();
     }
+}
+
+TEST_P(GeneratedSqlTest, PagesOfAJoinAreThoseOfTheWholeJoin)
+{
+    const XmlSchema schema(everything);
+    const Expression join = JoinExpr(Expression("CLIENT"), Expression("PURCHASE"),
+                                     Expression("CLIENT.CLIENT_ID = PURCHASE.CLIENT_ID"));
+    const auto rows = [&](int limit, int offset) {
+        const SqlGeneratorOptions options(true, true, false, dialect()->pager_model());
+        SqlGeneratorContext context;
+        const SelectExpr select = make_select(
+            schema, join, Expression(), Expression("PURCHASE.PURCHASE_ID"), false, limit, offset);
+        conn_->prepare(select.generate_sql(options, &context));
+        ResultRows fetched;
+        for (const ResultRow &row : conn_->exec(context.params))
+            fetched.push_back(row);
+        return fetched;
+    };
+    const ResultRows all = rows(0, 0);
+    ASSERT_EQ(all.size(), 7u);
+    std::vector<String> names;
+    for (const auto &[name, value] : all[0])
+        names.push_back(name);
+    EXPECT_THAT(names,
+                testing::ElementsAre("CLIENT_ID", "NAME", "PURCHASE_ID", "CLIENT_ID", "NAME"));
+    EXPECT_EQ(all[0].at(4).second.as_string(), "p1");
+
+    EXPECT_EQ(rows(3, 2), ResultRows(all.begin() + 2, all.begin() + 5));
+    EXPECT_EQ(rows(10, 5), ResultRows(all.begin() + 5, all.end()));
 }
 
 TEST_P(GeneratedSqlTest, KeysAreEnforced)

@@ -82,8 +82,19 @@ TEST_P(StoredValues, Decimals)
 {
     Values samples{Decimal(0), Decimal(100), Decimal("-0.05"), Decimal("0.000001"),
                    Decimal("123456789.012345")};
-    if (!has_quirk(decimals_are_doubles))
-        samples.push_back(Decimal("-9999999999.999999"));
+    if (!has_quirk(decimals_are_doubles)) {
+        samples.insert(samples.end(), {Decimal("-9999999999.999999"), Decimal("0.1234567"),
+                                       Decimal("12345678901.5")});
+        // Eighteen digits with every number of places, and the smallest and largest of each.
+        const String digits = "123456789012345678";
+        for (int places = 0; places <= 18; ++places) {
+            const decimal_numerator nines = 999'999'999'999'999'999;
+            samples.push_back(
+                Decimal(digits.substr(0, 18 - places) + '.' + digits.substr(18 - places)));
+            samples.push_back(-Decimal(nines, places));
+            samples.push_back(Decimal(1, places));
+        }
+    }
     expect_kept(type(Value::DECIMAL), samples);
 }
 
@@ -148,8 +159,7 @@ TEST_P(StoredValues, AggregatesOfDecimalsAreDecimals)
 {
     round_trip(type(Value::DECIMAL), {Decimal("100.1"), Decimal("200.2")});
     const auto aggregate = [&](const String &function) {
-        Decimal result = first_column(*conn, "SELECT " + function + " FROM T").at(0).as_decimal();
-        return (has_quirk(inexact_sums) ? result.round(6) : result).str();
+        return first_column(*conn, "SELECT " + function + " FROM T").at(0).as_decimal().str();
     };
     EXPECT_EQ(aggregate("SUM(V)"), "300.3");
     EXPECT_EQ(aggregate("AVG(V)"), "150.15");
