@@ -203,12 +203,12 @@ CommandResult DatabaseTest::run_client(const String &sql) const
                                "/postgres -U zqorm postgres",
                            sql);
     case Database::mariadb:
-        return folder_.run("mariadb --no-defaults -N -B -r --socket=" + servers_folder() +
-                               "/mariadb/socket -u zqorm " + name_ +
-                               (String(database_.dialect) == "ORACLE"
-                                    ? " --init-command='SET sql_mode=ORACLE'"
-                                    : ""),
-                           sql);
+        return folder_.run(
+            "mariadb --no-defaults --default-character-set=utf8mb4 -N -B -r --socket=" +
+                servers_folder() + "/mariadb/socket -u zqorm " + name_ +
+                (String(database_.dialect) == "ORACLE" ? " --init-command='SET sql_mode=ORACLE'"
+                                                       : ""),
+            sql);
     default:
         return folder_.run("sqlite3 -batch -bail -noheader -list -separator '\t' test.db", sql);
     }

@@ -3,6 +3,7 @@
 
 #include <orm/data_object.h>
 #include <orm/engine.h>
+#include <orm/filters.h>
 #include <orm/session.h>
 
 #include "support/database.h"
@@ -69,6 +70,92 @@ TEST_P(SQLiteClientRows, APlainIntegerKeyIsGeneratedAsTheRowId)
     EXPECT_EQ(first->get("ID").as_longint(), 6);
     EXPECT_EQ(second->get("ID").as_longint(), 7);
     EXPECT_EQ(client("SELECT ID, NAME FROM ITEM ORDER BY ID;"), "5\tshell\n6\tfirst\n7\tsecond\n");
+}
+
+/// Rows of every database's client in the library's own tables.
+class AnyClientRows : public ClientRows {};
+INSTANTIATE_TEST_SUITE_P(Databases, AnyClientRows, all_databases(), database_name);
+
+TEST_P(AnyClientRows, APageOfAJoinHoldsTheObjectsOfTheWholeJoin)
+{
+    // Each key is named like the key that it references, as in most databases.
+    open(R"(<table name="CLIENT">
+                <column name="CLIENT_ID" type="integer"><primary-key/></column>
+                <column name="NAME" type="string" size="10"/>
+            </table>
+            <table name="PURCHASE">
+                <column name="PURCHASE_ID" type="integer"><primary-key/></column>
+                <column name="CLIENT_ID" type="integer"><foreign-key table="CLIENT"/></column>
+                <column name="NAME" type="string" size="10"/>
+            </table>)");
+    session->create_schema();
+    session->commit();
+    client("INSERT INTO CLIENT VALUES (1, 'ann');"
+           "INSERT INTO CLIENT VALUES (2, 'bob');"
+           "INSERT INTO PURCHASE VALUES (10, 2, 'tea');"
+           "INSERT INTO PURCHASE VALUES (11, 1, 'jam');"
+           "INSERT INTO PURCHASE VALUES (12, 2, 'oats');"
+           "INSERT INTO PURCHASE VALUES (13, 1, 'figs');");
+    const Expression join = JoinExpr(Expression("CLIENT"), Expression("PURCHASE"),
+                                     Expression("CLIENT.CLIENT_ID = PURCHASE.CLIENT_ID"));
+    const auto page = [&](int limit, int offset) {
+        std::vector<String> rows;
+        for (const ObjectList &row : session->load_collection(
+                 {"CLIENT", "PURCHASE"},
+                 make_select(session->schema(), join, Expression(), Expression("PURCHASE.NAME"),
+                             false, limit, offset)))
+            rows.push_back(row[0]->get("NAME").as_string() + ' ' + row[1]->get("NAME").as_string());
+        return StrUtils::join_str(", ", rows);
+    };
+    EXPECT_EQ(page(0, 0), "ann figs, ann jam, bob oats, bob tea");
+    EXPECT_EQ(page(2, 1), "ann jam, bob oats");
+    EXPECT_EQ(page(5, 3), "bob tea");
+}
+
+/// MariaDB's rows in the library's own tables.
+class MysqlClientRows : public ClientRows {};
+INSTANTIATE_TEST_SUITE_P(Databases, MysqlClientRows, only_databases({"mysql"}), database_name);
+
+TEST_P(MysqlClientRows, EveryDateDecimalCharacterAndKeyIsKept)
+{
+    open(R"(<table name="ITEM">
+                <column name="CODE" type="string" size="10"><primary-key/></column>
+                <column name="PRICE" type="decimal"/>
+                <column name="BORN" type="datetime"/>
+                <column name="MADE" type="datetime" default="sysdate"/>
+            </table>)");
+    session->create_schema();
+    session->commit();
+    client("INSERT INTO ITEM (CODE, PRICE, BORN) VALUES "
+           "('abc', 0.1234567, '1962-03-04 05:06:07.089'), "
+           "('ABC', 12345678901.5, '2100-01-01 00:00:00.999'), "
+           "('\xF0\x9F\x8D\x90', -999999999999999999, NULL), "
+           "('x', 0.000000000000000001, NULL);");
+    const std::vector<std::tuple<String, Decimal, Value>> expected = {
+        {"ABC", Decimal("12345678901.5"), dt_make(2100, 1, 1, 0, 0, 0, 999)},
+        {"abc", Decimal("0.1234567"), dt_make(1962, 3, 4, 5, 6, 7, 89)},
+        {"x", Decimal(1, 18), Value()},
+        {"\xF0\x9F\x8D\x90", -Decimal(999'999'999'999'999'999LL), Value()},
+    };
+    std::vector<std::tuple<String, Decimal, Value>> read;
+    for (const ObjectList &row :
+         session->load_collection(Expression("ITEM"), Expression(), Expression("CODE"))) {
+        read.emplace_back(row[0]->get("CODE").as_string(), row[0]->get("PRICE").as_decimal(),
+                          row[0]->get("BORN"));
+        const auto age = now() - row[0]->get("MADE").as_date_time();
+        EXPECT_LT(std::abs(age.total_seconds()), 60) << "the default is the local time";
+    }
+    EXPECT_EQ(read, expected);
+    ObjectList upper;
+    session->load_collection(upper, Expression("ITEM"), Expression("CODE") == "ABC");
+    ASSERT_EQ(upper.size(), 1u);
+    EXPECT_EQ(upper[0]->get("CODE").as_string(), "ABC");
+
+    add("ITEM",
+        {{"CODE", "Abc"}, {"PRICE", -Decimal(1, 18)}, {"BORN", dt_make(1901, 1, 1, 0, 0, 0, 1)}});
+    session->commit();
+    EXPECT_EQ(client("SELECT CODE, PRICE, BORN FROM ITEM WHERE CODE = 'Abc';"),
+              "Abc\t-0.000000000000000001\t1901-01-01 00:00:00.001\n");
 }
 
 } // namespace
