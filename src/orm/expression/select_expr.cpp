@@ -1,6 +1,7 @@
 #include <orm/select_expr.h>
 
 #include "expression/sql_writer.h"
+#include "schema/sql_name.h"
 
 #include <orm/sql_dialect.h>
 #include <orm/sql_errors.h>
@@ -66,14 +67,9 @@ const String &alias_of(const Expression &item)
 String column_name(const Expression &item)
 {
     if (const String &alias = alias_of(item); !alias.empty())
-        return StrUtils::is_id(alias) ? alias : String();
+        return alias.find('.') == String::npos ? alias : String();
     const String text = item.get_sql();
-    std::string_view rest = text;
-    for (std::size_t dot = 0; (dot = rest.find('.')) != std::string_view::npos;
-         rest.remove_prefix(dot + 1))
-        if (!StrUtils::is_id(rest.substr(0, dot)))
-            return String();
-    return StrUtils::is_id(rest) ? String(rest) : String();
+    return is_sql_name(text) ? text.substr(text.rfind('.') + 1) : String();
 }
 
 /// The columns of a select list, each under the name that it has in the wrapped query.

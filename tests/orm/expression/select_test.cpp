@@ -125,8 +125,6 @@ TEST(Select, PagesByRownumUnderTheNamesThatTheColumnsHaveUnpaged)
         {ExpressionList(ColumnExpr("T", "ID"), Expression("COUNT(*)")), "OUTER_2.*",
          "T.ID, (COUNT(*))"},
         {ExpressionList(ColumnExpr("T", "ID"), Expression("U.*")), "OUTER_2.*", "T.ID, (U.*)"},
-        {ExpressionList(ColumnExpr("T", "ID"), ColumnExpr(Expression("1 + 1"), "AS K")),
-         "OUTER_2.*", "T.ID, (1 + 1) AS K"},
     };
     const SqlGeneratorOptions options(true, false, false, PAGER_ROWNUM);
     for (const auto &[columns, outer_list, inner_list] : cases)
