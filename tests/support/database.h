@@ -83,12 +83,8 @@ protected:
     /// The same database through a data source with further "Name=value" lines for its ODBC driver.
     String url_with_settings(const String &settings) const;
 
-    /// A new connection, on which foreign keys are enforced.
+    /// A new connection to url(), which does not wait for the disk on SQLite.
     std::unique_ptr<SqlConnection> connect() const;
-
-    /// Native SQLite checks foreign keys only when told to; this is for a connection made from
-    /// url(), before its first transaction.
-    void enforce_foreign_keys(SqlConnection &conn) const;
 
     /// Has PostgreSQL end every connection to this test's database, and waits until they are gone.
     void terminate_connections() const;

@@ -116,7 +116,7 @@ TEST_P(Statements, AMissingValueIsNeverTakenFromAnEarlierExecution)
     EXPECT_EQ(next_number(), 0);
 }
 
-TEST_P(Statements, TheFixtureEnforcesForeignKeys)
+TEST_P(Statements, ForeignKeysAreEnforced)
 {
     conn->exec_direct("CREATE TABLE T (N INTEGER, FOREIGN KEY (N) REFERENCES NUMBERS (N))");
     change(*conn, "INSERT INTO T VALUES (5)");

@@ -174,6 +174,17 @@ TEST_F(SQLiteDriverTest, HandsBackAnAttachedHandleOpenAndOutsideItsTransaction)
     EXPECT_EQ(sqlite3_exec(db, all_numbers.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
 }
 
+TEST_F(SQLiteDriverTest, EnforcesForeignKeysOnlyOnADatabaseThatItOpens)
+{
+    const char *const enforced = "PRAGMA foreign_keys";
+    SqlConnection opened = second_connection();
+    EXPECT_THAT(texts(opened, enforced), ElementsAre("1"));
+
+    EXPECT_THAT(texts(*conn, enforced), ElementsAre("0"));
+    sqlite3_exec(db, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);
+    EXPECT_THAT(texts(*conn, enforced), ElementsAre("1"));
+}
+
 using StatementReuse = SQLiteDriverTest;
 
 TEST_F(StatementReuse, CompilesOnceAcrossCursorsAndTransactions)

@@ -26,9 +26,7 @@ void EngineFixture::open(const Schema &schema, std::unique_ptr<SqlConnection> co
 
 void EngineFixture::open_in_memory(const Schema &schema)
 {
-    auto conn = std::make_unique<SqlConnection>("sqlite+sqlite://:memory:");
-    conn->exec_direct("PRAGMA foreign_keys = ON");
-    open(schema, std::move(conn));
+    open(schema, std::make_unique<SqlConnection>("sqlite+sqlite://:memory:"));
 }
 
 void EngineFixture::open_in_memory(const String &elements)

@@ -28,6 +28,10 @@ public:
         owned_db_.reset(db_);
         if (code != SQLITE_OK)
             throw DBError(sqlite3_errmsg(db_));
+        // SQLite checks the foreign keys that its tables declare only when told to, and can be told
+        // only outside a transaction.
+        if (sqlite3_exec(db_, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr) != SQLITE_OK)
+            throw DBError(sqlite3_errmsg(db_));
     }
 
     void attach_raw_handle(SqlDialect *, void *handle) override
