@@ -14,6 +14,8 @@ public:
     ~XMLizable() override;
 
     /// Nests masters `depth` levels deep (-1: all). An empty `name` means the default one.
+    /// Called for a master far down a chain, the element that it returns may get that master's
+    /// own masters only after it has returned.
     virtual ElementTree::ElementPtr xmlize(int depth = 0, const String &name = String()) const = 0;
 };
 

@@ -12,7 +12,8 @@ ZQORM_API ElementTree::ElementPtr data_object_to_etree(DataObject::Ptr obj,
                                                        const String &name = String());
 
 /// Like data_object_to_etree(), with each master in the place of its foreign key, `depth` levels
-/// deep (-1: all). A key that leads back to an object being written stays a key.
+/// deep (-1: all), along a chain of any length. A key that leads back to an object being written
+/// stays a key.
 /// @throws NoCreator if theDomainFactory() does not know a master's table.
 ZQORM_API ElementTree::ElementPtr deep_xmlize(Session &session, DataObject::Ptr obj, int depth = 0,
                                               const String &name = String());

@@ -11,31 +11,6 @@ using ElementTree::ElementPtr;
 
 namespace {
 
-/// Marks an object as being written for as long as it lives. The set is the thread's, because the
-/// way to a master leads through xmlize(), which a program may override.
-class OnPath : private NonCopyable {
-public:
-    explicit OnPath(const DataObject &obj) : obj_(obj), entered_(path().insert(&obj).second) {}
-
-    ~OnPath()
-    {
-        if (entered_)
-            path().erase(&obj_);
-    }
-
-    static bool has(const DataObject *obj) { return path().count(obj) != 0; }
-
-private:
-    static std::unordered_set<const DataObject *> &path()
-    {
-        thread_local std::unordered_set<const DataObject *> objects;
-        return objects;
-    }
-
-    const DataObject &obj_;
-    bool entered_;
-};
-
 /// The relation by which `column` of `table` references `master`, or null.
 const Relation *relation_of(const Table &table, const Column &column, const Table &master)
 {
@@ -52,22 +27,116 @@ const Relation *relation_of(const Table &table, const Column &column, const Tabl
     return nullptr;
 }
 
-/// The element of the master that `column` references, or null if the key is to stay.
-ElementPtr xmlize_master(Session &session, DataObject &obj, const Column &column, int depth)
+/// The objects whose masters are being written on this thread. The set is the thread's, because the
+/// way to a master leads through xmlize(), which a program may override.
+std::unordered_set<const DataObject *> &path()
 {
-    const Value &id = obj.get(column.name());
-    if (id.is_null())
-        return nullptr;
-    const Table &master_table = obj.table().schema().table(column.fk_table_name());
-    const Relation *relation = relation_of(obj.table(), column, master_table);
-    if (!relation)
-        return nullptr;
-    const auto master =
-        theDomainFactory().create_object(session, master_table.name(), id.as_longint());
-    if (OnPath::has(master->get_data_object().get()))
-        return nullptr;
-    return master->xmlize(depth, mk_xml_name(relation->attr(1, "property")));
+    thread_local std::unordered_set<const DataObject *> objects;
+    return objects;
 }
+
+/// Puts masters in the place of foreign keys, depth first. The first few levels nest, so that a
+/// master's xmlize() returns its whole element, as a program that overrides it may expect. Below
+/// them a chain of masters may be as long as a table, so each master's element gets its own masters
+/// from the walk that asked for it, on a stack of the walk's own, after its xmlize() has returned.
+class MasterWalk : private NonCopyable {
+public:
+    MasterWalk() : outer_(innermost()), nesting_(outer_ ? outer_->nesting_ + 1 : 0)
+    {
+        innermost() = this;
+    }
+
+    ~MasterWalk()
+    {
+        while (!frames_.empty())
+            leave();
+        innermost() = outer_;
+    }
+
+    /// The walk that is to expand the masters of `obj`, or null if the caller is to run its own.
+    static MasterWalk *waiting_for(const DataObject &obj)
+    {
+        MasterWalk *walk = innermost();
+        return walk && walk->nesting_ >= MAX_NESTING && walk->asked_ == &obj ? walk : nullptr;
+    }
+
+    void add(Session &session, DataObject::Ptr obj, int depth, ElementPtr element)
+    {
+        const bool entered = path().insert(obj.get()).second;
+        frames_.push_back({&session, std::move(obj), std::move(element), depth, 0, entered});
+    }
+
+    void run()
+    {
+        while (!frames_.empty()) {
+            Frame &top = frames_.back();
+            if (top.next_column == top.obj->table().size()) {
+                leave();
+                continue;
+            }
+            const Column &column = top.obj->table().column(top.next_column++);
+            if (!column.has_fk())
+                continue;
+            // Expanding the master may add frames, and move this one.
+            const ElementPtr element = top.element;
+            const int depth = top.depth == -1 ? -1 : top.depth - 1;
+            if (ElementPtr master =
+                    xmlize_master(*top.session, DataObject::Ptr(top.obj), column, depth))
+                replace_child_object_by_field(element, column.xml_name(), std::move(master));
+        }
+    }
+
+private:
+    static constexpr int MAX_NESTING = 16;
+
+    struct Frame {
+        Session *session;
+        DataObject::Ptr obj;
+        ElementPtr element;
+        int depth;
+        std::size_t next_column;
+        bool entered; ///< False if the object was on the path already.
+    };
+
+    static MasterWalk *&innermost()
+    {
+        thread_local MasterWalk *walk = nullptr;
+        return walk;
+    }
+
+    void leave() noexcept
+    {
+        if (frames_.back().entered)
+            path().erase(frames_.back().obj.get());
+        frames_.pop_back();
+    }
+
+    /// The element of the master that `column` references, or null if the key is to stay.
+    ElementPtr xmlize_master(Session &session, DataObject::Ptr obj, const Column &column, int depth)
+    {
+        const Value &id = obj->get(column.name());
+        if (id.is_null())
+            return nullptr;
+        const Table &master_table = obj->table().schema().table(column.fk_table_name());
+        const Relation *relation = relation_of(obj->table(), column, master_table);
+        if (!relation)
+            return nullptr;
+        const auto master =
+            theDomainFactory().create_object(session, master_table.name(), id.as_longint());
+        if (path().count(master->get_data_object().get()))
+            return nullptr;
+        asked_ = master->get_data_object().get();
+        ElementPtr element = master->xmlize(depth, mk_xml_name(relation->attr(1, "property")));
+        asked_ = nullptr;
+        return element;
+    }
+
+    MasterWalk *outer_;
+    int nesting_;
+    std::vector<Frame> frames_;
+    /// The master whose xmlize() is running, which the walk expands if it is as deep as it nests.
+    const DataObject *asked_ = nullptr;
+};
 
 /// The text of a value, which XML must be able to hold: a tree that cannot be written is refused
 /// while it is built.
@@ -102,13 +171,13 @@ ElementPtr deep_xmlize(Session &session, DataObject::Ptr obj, int depth, const S
     ElementPtr element = data_object_to_etree(obj, name);
     if (depth != -1 && depth <= 0)
         return element;
-    const OnPath on_path(*obj);
-    for (const Column &column : obj->table()) {
-        if (!column.has_fk())
-            continue;
-        if (ElementPtr master = xmlize_master(session, *obj, column, depth == -1 ? -1 : depth - 1))
-            replace_child_object_by_field(element, column.xml_name(), std::move(master));
+    if (MasterWalk *walk = MasterWalk::waiting_for(*obj)) {
+        walk->add(session, std::move(obj), depth, element);
+        return element;
     }
+    MasterWalk walk;
+    walk.add(session, std::move(obj), depth, element);
+    walk.run();
     return element;
 }
 

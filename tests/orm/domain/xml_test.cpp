@@ -3,6 +3,8 @@
 
 #include "domain_fixture.h"
 
+#include <boost/thread/thread.hpp>
+
 namespace Zq {
 namespace {
 
@@ -89,6 +91,89 @@ TEST_F(XmlTest, ExpansionEndsAtANullKeyAndAtARowThatIsAlreadyOnThePath)
 
     lazy("T_NODE", 1)->set("PARENT_ID", 2);
     EXPECT_EQ(xml(), expected("<parent-id>2</parent-id>"));
+}
+
+/// Nodes 1 to `count`, each the parent of the next.
+class XmlChainTest : public XmlTest {
+protected:
+    void given_chain(int count)
+    {
+        run("WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < " +
+            std::to_string(count) +
+            ") INSERT INTO T_NODE SELECT I, NULLIF(I - 1, 0), 'n' || I FROM N");
+    }
+
+    /// Writes a node with all its masters on a thread with the usual 8 MiB of stack.
+    ElementTree::ElementPtr xmlize_on_ordinary_stack(LongInt id)
+    {
+        ElementTree::ElementPtr element;
+        String error;
+        boost::thread::attributes ordinary_stack;
+        ordinary_stack.set_stack_size(8 * 1024 * 1024);
+        boost::thread writer(ordinary_stack, [&] {
+            try {
+                element = Domain::Node(*session, id).xmlize(-1);
+            } catch (const std::exception &e) {
+                error = e.what();
+            }
+        });
+        writer.join();
+        EXPECT_EQ(error, "");
+        return element;
+    }
+
+    /// The ids of the nested nodes from the outermost in, and the innermost node's element.
+    static std::pair<std::vector<String>, ElementTree::ElementPtr>
+    nested_ids(ElementTree::ElementPtr element)
+    {
+        std::vector<String> ids;
+        for (;; element = element->find_first("parent")) {
+            ids.push_back(element->find_first("id")->get_text());
+            if (element->find_all("parent")->empty())
+                return {ids, element};
+        }
+    }
+
+    static std::vector<String> ids_down_from(int top, int count)
+    {
+        std::vector<String> ids;
+        for (int id = top; id > top - count; --id)
+            ids.push_back(std::to_string(id));
+        return ids;
+    }
+};
+
+TEST_F(XmlChainTest, AChainOfMastersAsLongAsATableIsWritten)
+{
+    constexpr int DEEP = 100'000;
+    given_chain(DEEP);
+    const ElementTree::ElementPtr element = xmlize_on_ordinary_stack(DEEP);
+    ASSERT_TRUE(element);
+
+    const auto [ids, innermost] = nested_ids(element);
+    EXPECT_EQ(ids, ids_down_from(DEEP, DEEP));
+    EXPECT_EQ(innermost->find_first("parent-id")->get_attr("is_null"), "1");
+    const String text = element->serialize();
+    EXPECT_THAT(text, testing::StartsWith("<node><id>100000</id><parent><id>99999</id><parent>"));
+    EXPECT_THAT(text, testing::EndsWith(
+                          "</parent><name>n99999</name></parent><name>n100000</name></node>\n"));
+}
+
+TEST_F(XmlChainTest, ALongLoopOfMastersStopsWhereItComesBack)
+{
+    constexpr int LOOP = 50;
+    given_chain(LOOP);
+    run("UPDATE T_NODE SET PARENT_ID = " + std::to_string(LOOP) + " WHERE ID = 1");
+
+    for (const int start : {LOOP, 1}) {
+        std::vector<String> expected = ids_down_from(start, start);
+        const std::vector<String> above = ids_down_from(LOOP, LOOP - start);
+        expected.insert(expected.end(), above.begin(), above.end());
+
+        const auto [ids, innermost] = nested_ids(xmlize_on_ordinary_stack(start));
+        EXPECT_EQ(ids, expected);
+        EXPECT_EQ(innermost->find_first("parent-id")->get_text(), std::to_string(start));
+    }
 }
 
 TEST_F(XmlTest, AMasterIsNamedByTheRelationThatHasTheObjectAsItsSlave)
