@@ -52,6 +52,7 @@ Database::Database() : db_(nullptr, sqlite3_close)
         sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     db_.reset(db);
     check(code == SQLITE_OK, db);
+    exec("PRAGMA foreign_keys = ON");
     Zq::Session creator = session();
     creator.create_schema();
     creator.commit();

@@ -1,8 +1,10 @@
-// Workloads in which one master has all the slaves, where a quadratic step would show.
+// Workloads in which one master has all the slaves, or each row is the master of the next, where a
+// quadratic step would show.
 
 #include "workloads.h"
 
 #include "domain/Client.h"
+#include "domain/Node.h"
 #include "domain/Order.h"
 
 #include <cstdio>
@@ -11,6 +13,7 @@
 namespace Bench {
 
 using Domain::Client;
+using Domain::Node;
 using Domain::Order;
 
 namespace {
@@ -56,19 +59,48 @@ std::uint64_t remove_client(const Database &db, Shape)
     return 0;
 }
 
+/// Node 1 is the root, and each further node the only child of the one before it.
+std::uint64_t insert_chain(const Database &db, Shape shape)
+{
+    Statement insert(db.handle(), "INSERT INTO node_tbl (parent_id) VALUES (?)");
+    db.exec("BEGIN");
+    for (int node = 1; node <= shape.orders; ++node) {
+        if (node == 1)
+            sqlite3_bind_null(insert, 1);
+        else
+            sqlite3_bind_int64(insert, 1, node - 1);
+        insert.run();
+    }
+    db.exec("COMMIT");
+    return 0;
+}
+
+std::uint64_t remove_chain(const Database &db, Shape)
+{
+    Zq::Session session = db.session();
+    Node(session, 1).delete_object();
+    session.commit();
+    return 0;
+}
+
 struct Case {
     const char *name;
+    Workload *fill;
     Workload *work;
-    /// Counts the orders that are as the workload must leave them; null if it must leave none.
-    const char *expected_orders;
+    /// Counts the rows that are as the workload must leave them: all of them, or none if `all` is
+    /// false.
+    const char *check;
+    bool all;
 };
 
 constexpr Case CASES[] = {
-    {"insert", Mapped::insert, "SELECT COUNT(*) FROM order_tbl WHERE client_id = 1"},
-    {"update", update, "SELECT COUNT(*) FROM order_tbl WHERE quantity = -1"},
-    {"move", move, "SELECT COUNT(*) FROM order_tbl WHERE client_id = 2"},
-    {"delete each", remove_each, nullptr},
-    {"cascade", remove_client, nullptr},
+    {"insert", nullptr, Mapped::insert, "SELECT COUNT(*) FROM order_tbl WHERE client_id = 1", true},
+    {"update", HandWritten::insert, update, "SELECT COUNT(*) FROM order_tbl WHERE quantity = -1",
+     true},
+    {"move", HandWritten::insert, move, "SELECT COUNT(*) FROM order_tbl WHERE client_id = 2", true},
+    {"delete each", HandWritten::insert, remove_each, "SELECT COUNT(*) FROM order_tbl", false},
+    {"cascade", HandWritten::insert, remove_client, "SELECT COUNT(*) FROM order_tbl", false},
+    {"chain delete", insert_chain, remove_chain, "SELECT COUNT(*) FROM node_tbl", false},
 };
 
 /// The most that ten times the orders may take, as a multiple of the time. Shown, never enforced.
@@ -78,11 +110,10 @@ double time_once(const Case &c, int orders)
 {
     const Shape shape{orders, orders};
     const Database db;
-    if (c.work != Mapped::insert)
-        HandWritten::insert(db, shape);
+    if (c.fill)
+        c.fill(db, shape);
     const double time = milliseconds([&] { c.work(db, shape); });
-    if (c.expected_orders ? db.number(c.expected_orders) != orders
-                          : db.number("SELECT COUNT(*) FROM order_tbl") != 0)
+    if (db.number(c.check) != (c.all ? orders : 0))
         throw std::runtime_error(std::string(c.name) + " has left the wrong rows");
     return time;
 }
@@ -91,8 +122,9 @@ double time_once(const Case &c, int orders)
 
 void report_growth(int orders, int rounds)
 {
-    std::printf("\nAll orders under one client\n%-12s %13d %13d %7s %7s\n", "", orders / 10, orders,
-                "ratio", "limit");
+    std::printf(
+        "\nAll orders under one client, or a chain of as many nodes\n%-12s %13d %13d %7s %7s\n", "",
+        orders / 10, orders, "ratio", "limit");
     for (const Case &c : CASES) {
         std::vector<double> few, many;
         for (int round = 0; round < rounds; ++round) {

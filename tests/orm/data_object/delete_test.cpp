@@ -202,6 +202,26 @@ TEST_P(DeleteTest, AnObjectMarkedForDeletionTakesNoNewLinkOrValue)
     EXPECT_THAT(rows("SELECT ID, NAME FROM T_CLIENT"), ElementsAre("12 bob"));
 }
 
+TEST_P(DeleteTest, ADeepChainLoadedFromTheDatabaseIsDeletedWhole)
+{
+    // Each level takes a few round trips to a server.
+    const int deep = database().server == Database::sqlite ? 10'000 : 500;
+    SqlConnection &conn = *engine->get_conn();
+    conn.begin_trans_if_necessary();
+    const auto insert = conn.new_cursor();
+    insert->prepare("INSERT INTO T_NODE (ID, PARENT_ID) VALUES (?, ?)");
+    for (int id = 1; id <= deep; ++id)
+        insert->exec({id, id == 1 ? Value() : Value(id - 1)});
+    conn.commit();
+    // A logged delete dumps the tree below each object that it passes.
+    engine->set_logger(nullptr);
+    new_session();
+
+    lazy("T_NODE", 1)->delete_object();
+    session->commit();
+    EXPECT_THAT(committed_rows("SELECT COUNT(*) FROM T_NODE"), ElementsAre("0"));
+}
+
 using DeleteOrderTest = InMemory<SessionFixture>;
 
 TEST_F(DeleteOrderTest, AForeignKeyCountsThoughNoRelationIsDeclaredOnIt)
