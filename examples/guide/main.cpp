@@ -23,6 +23,7 @@ Zq::LongInt create_objects()
 {
     Zq::Session session(Zq::init_schema(), url);
     session.create_schema(/*ignore_errors=*/true);
+    session.commit(); // so that no later rollback takes the new tables with it
 
     Client::Holder client(session);
     client->name = "Ada";
@@ -31,7 +32,7 @@ Zq::LongInt create_objects()
         order->total = Zq::Decimal(amount);
         order->client = client;
     }
-    session.commit();
+    session.commit(); // INSERT INTO client, then INSERT INTO purchase three times
     const Zq::LongInt id = client->id;
 
     return id;
@@ -58,6 +59,18 @@ void query(Zq::Session &session)
     Order::ListPtr orders = Order::find(session, large, Order::c.total);
     for (Order &order : *orders)
         std::cout << "large: " << order.total.value().str() << '\n';
+
+    const Zq::Expression descending = Zq::UnaryOpExpr(/*prefix=*/false, "DESC", Order::c.total);
+    const Zq::Expression named_a = Zq::BinaryOpExpr(Client::c.name, "LIKE", Zq::ConstExpr("A%"));
+    Client::ListPtr clients = Client::find(session, named_a);
+    std::cout << "named A...: " << clients->size() << '\n';
+    orders = Order::find(session, Zq::Expression(), descending);
+    std::cout << "largest first: " << orders->front().total.value().str() << '\n';
+
+    const Zq::Expression in_between("purchase.total_sum BETWEEN 10 AND 40");
+    orders = Order::find(session, in_between, Zq::Expression("total_sum DESC"));
+    for (Order &order : *orders)
+        std::cout << "between 10 and 40: " << order.total.value().str() << '\n';
 
     const Zq::Expression joined = session.schema().join_expr({"client", "purchase"});
     const Zq::Expression filter = Client::c.name == "Ada" && Order::c.total < 20;

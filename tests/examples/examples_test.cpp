@@ -142,6 +142,8 @@ TEST_F(Examples, TheCodeOfTheGuideDoesWhatTheGuideSays)
                           "<email>ada@example.com</email></client>"
                           "<total-sum>12.5</total-sum></order>\n"
                           "large: 30\nlarge: 99.99\n"
+                          "named A...: 1\nlargest first: 99.99\n"
+                          "between 10 and 40: 30\nbetween 10 and 40: 12.5\n"
                           "Ada: 12.5\n"
                           "page 2: 99.99\n"
                           "highest: 99.99\n"
