@@ -39,6 +39,14 @@ std::optional<LongInt> whole_number(double x)
     return std::nullopt;
 }
 
+std::optional<int> int_number(LongInt number)
+{
+    using Limits = std::numeric_limits<int>;
+    if (number >= Limits::min() && number <= Limits::max())
+        return static_cast<int>(number);
+    return std::nullopt;
+}
+
 std::optional<LongInt> whole_number(const Value &value)
 {
     switch (value.get_type()) {
@@ -130,9 +138,7 @@ String Value::as_string() const
 
 int Value::convert_to_integer() const
 {
-    using Limits = std::numeric_limits<int>;
-    const auto number = whole_number(*this);
-    if (number && *number >= Limits::min() && *number <= Limits::max())
+    if (const auto number = whole_number(*this); number && int_number(*number))
         return static_cast<int>(*number);
     if (type_ == LONGINT)
         throw ValueBadCast(as_string() + "LL", get_type_name(INTEGER));
@@ -200,6 +206,39 @@ void Value::convert_to(int type)
     case FLOAT:    *this = as_float();     break;
     }
     // clang-format on
+}
+
+bool Value::set_converted(std::string_view text, int type)
+{
+    LongInt whole = 0;
+    double real = 0;
+    switch (type) {
+    case INTEGER:
+        if (!parse_number(text, whole) || !int_number(whole))
+            return false;
+        *this = static_cast<int>(whole);
+        return true;
+    case LONGINT:
+        if (!parse_number(text, whole))
+            return false;
+        *this = whole;
+        return true;
+    case STRING:
+        set_string(text);
+        return true;
+    case DECIMAL:
+        if (const auto number = nearest_decimal(text)) {
+            *this = *number;
+            return true;
+        }
+        return false;
+    case FLOAT:
+        if (!parse_number(text, real))
+            return false;
+        *this = real;
+        return true;
+    }
+    return false;
 }
 
 int Value::cmp(const Value &other) const

@@ -37,6 +37,7 @@ private:
 
     bool started_ = false;
     std::vector<const Table *> tables_;
+    std::vector<int> cell_types_; ///< The Value type of each column of the tables, in order.
     SqlResultSet rs_;
     ResultRow cells_;
     Session &session_;

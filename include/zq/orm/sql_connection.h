@@ -37,6 +37,7 @@ public:
 
     /// See SqlCursor::fetch_into().
     bool fetch_into(ResultRow &row);
+    bool fetch_into(ResultRow &row, const std::vector<int> &types);
 
 private:
     friend class SqlCursor;
@@ -69,6 +70,9 @@ public:
     /// Overwrites `row` with the next row; false when there is none. The fastest way to read: a row
     /// that is passed again keeps its storage and names. Its values may be moved out in between.
     bool fetch_into(ResultRow &row);
+    /// The same for a reader that converts each cell with fix_type() to the Value type that
+    /// `types` gives for its column: a cell may come so converted already.
+    bool fetch_into(ResultRow &row, const std::vector<int> &types);
     /// The next `max_rows` rows, or all that are left if it is negative. Reads none beyond them.
     std::unique_ptr<ResultRows> fetch_rows(int max_rows = -1);
 

@@ -33,6 +33,10 @@ public:
     /// Overwrites `row` with the next row, its column names in upper case; false when there is
     /// none. The default goes through fetch_row(): override it to reuse the storage of `row`.
     virtual bool fetch_into(ResultRow &row);
+    /// Like fetch_into(), but a cell may come in the Value type that `types` gives for its column,
+    /// just as fix_type() would make it of the cell that fetch_into() gives. The default is
+    /// fetch_into().
+    virtual bool fetch_typed_into(ResultRow &row, const std::vector<int> &types);
     /// Releases the statement ahead of the destructor, to report a failure. Does nothing by
     /// default.
     virtual void close();

@@ -98,6 +98,11 @@ public:
             convert_to(type);
     }
 
+    /// Becomes what a String holding `text` would become by fix_type(type), for a type from
+    /// INTEGER to FLOAT but DATETIME. False, and unchanged, for any other type and where that
+    /// conversion would fail.
+    bool set_converted(std::string_view text, int type);
+
     /// Negative, zero or positive. A null comes first. Integer and LongInt compare as numbers;
     /// any other two unlike types compare by their as_string() texts.
     int cmp(const Value &other) const;

@@ -13,6 +13,12 @@ ExpressionList all_columns(const Table &table)
     return columns;
 }
 
+void append_column_types(const Table &table, std::vector<int> &types)
+{
+    for (const Column &column : table)
+        types.push_back(column.type());
+}
+
 ResultRow *RowReader::read(EngineBase &engine, const DataObject &obj)
 {
     if (obj.table().pk_indices().empty())
@@ -21,7 +27,7 @@ ResultRow *RowReader::read(EngineBase &engine, const DataObject &obj)
     const auto cursor = engine.get_conn()->new_cursor();
     cursor->prepare(query.sql);
     cursor->exec(query.params);
-    if (!cursor->fetch_into(query.row))
+    if (!cursor->fetch_into(query.row, query.types))
         return nullptr;
     bool unique = true;
     for (ResultRow surplus; cursor->fetch_into(surplus);)
@@ -53,6 +59,8 @@ void RowReader::render(Query &query, EngineBase &engine, const DataObject &obj)
     SqlGeneratorContext context;
     query.sql = select.generate_sql(engine.sql_options(), &context);
     query.params = std::move(context.params);
+    query.types.clear();
+    append_column_types(table, query.types);
 }
 
 } // namespace Zq

@@ -17,6 +17,7 @@ private:
     struct Query {
         String sql;
         Values params;
+        std::vector<int> types;
         ResultRow row;
     };
 
@@ -29,5 +30,7 @@ private:
 
 /// Every column of the table, qualified by its name.
 ExpressionList all_columns(const Table &table);
+/// Appends the Value type of every column of the table.
+void append_column_types(const Table &table, std::vector<int> &types);
 
 } // namespace Zq

@@ -122,6 +122,14 @@ bool SqlCursor::fetch_into(ResultRow &row)
     });
 }
 
+// The echo shows every row as the plain fetch gives it.
+bool SqlCursor::fetch_into(ResultRow &row, const std::vector<int> &types)
+{
+    if (echoing())
+        return fetch_into(row);
+    return conn_.guarded([&] { return backend_->fetch_typed_into(row, types); });
+}
+
 std::unique_ptr<ResultRow> SqlCursor::fetch_row()
 {
     ResultRow row;
@@ -155,6 +163,11 @@ void SqlResultSet::own(std::unique_ptr<SqlCursor> cursor)
 bool SqlResultSet::fetch_into(ResultRow &row)
 {
     return cursor_->fetch_into(row);
+}
+
+bool SqlResultSet::fetch_into(ResultRow &row, const std::vector<int> &types)
+{
+    return cursor_->fetch_into(row, types);
 }
 
 bool SqlResultSet::fetch(ResultRow &row)

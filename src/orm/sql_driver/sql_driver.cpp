@@ -26,6 +26,11 @@ bool SqlCursorBackend::fetch_into(ResultRow &row)
     return true;
 }
 
+bool SqlCursorBackend::fetch_typed_into(ResultRow &row, const std::vector<int> &)
+{
+    return fetch_into(row);
+}
+
 void SqlCursorBackend::close() {}
 
 SqlConnectionBackend::~SqlConnectionBackend() = default;

@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -89,6 +90,70 @@ TEST_F(SQLiteDriverTest, FetchesEveryValueAsTheTextThatSQLiteWouldGive)
                     ElementsAre(fetched.as_string()));
     }
     EXPECT_THAT(texts(*conn, "SELECT x''"), ElementsAre(""));
+}
+
+/// The cell as a reader that converts it to `type` sees it: a value, or the conversion's error.
+String as_converted(Value cell, int type)
+{
+    try {
+        cell.fix_type(type);
+        String text = Value::get_type_name(cell.get_type()) + " ";
+        if (cell.get_type() != Value::FLOAT)
+            return text + cell.nvl("NULL").as_string();
+        char digits[32];
+        return text.append(digits, std::to_chars(digits, digits + 32, cell.read_as_float()).ptr);
+    } catch (const std::exception &error) {
+        return String("error ") + error.what();
+    }
+}
+
+TEST_F(SQLiteDriverTest, ACellFetchedForATypeConvertsAsItsTextWould)
+{
+    change(*conn, "CREATE TABLE T (F DOUBLE PRECISION, D NUMERIC, UNTYPED)");
+    const Values cells = {10,
+                          LongInt{-9223372036854775807},
+                          LongInt{3000000000},
+                          2.0,
+                          0.1,
+                          -0.5,
+                          1e-5,
+                          1e15,
+                          1.5e300,
+                          1.0 / 3,
+                          123.45,
+                          Decimal("0.1"),
+                          Decimal("12345678901234.5678"),
+                          Decimal("999999999999999999"),
+                          "12",
+                          " 7",
+                          "1.50",
+                          "abc",
+                          "",
+                          "2006-01-02T03:04:05",
+                          Value()};
+    for (const Value &cell : cells)
+        change(*conn, "INSERT INTO T VALUES (?, ?, ?)", {cell, cell, cell});
+    change(*conn, "INSERT INTO T VALUES (0.1 + 0.2, 0.1 + 0.2, 0.1 + 0.2)");
+    const String query = "SELECT F, D, UNTYPED, D * 3 FROM T";
+    for (int type = Value::INVALID; type <= Value::FLOAT + 1; ++type) {
+        const std::vector<int> types(4, type);
+        const auto plain = conn->new_cursor(), typed = conn->new_cursor();
+        plain->prepare(query);
+        typed->prepare(query);
+        plain->exec();
+        typed->exec();
+        ResultRow row, typed_row;
+        while (plain->fetch_into(row)) {
+            ASSERT_TRUE(typed->fetch_into(typed_row, types));
+            for (std::size_t i = 0; i < row.size(); ++i) {
+                EXPECT_EQ(row[i].first, typed_row[i].first);
+                EXPECT_EQ(as_converted(typed_row[i].second, type),
+                          as_converted(row[i].second, type))
+                    << "column " << i << " as " << Value::get_type_name(type);
+            }
+        }
+        EXPECT_FALSE(typed->fetch_into(typed_row, types));
+    }
 }
 
 TEST_F(SQLiteDriverTest, KeepsAnyFloatBitForBitAndAnyDecimalOfFifteenDigits)

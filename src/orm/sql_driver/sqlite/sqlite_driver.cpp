@@ -167,6 +167,12 @@ public:
                conn_.watching_transaction([&] { return statement_->fetch_into(row); });
     }
 
+    bool fetch_typed_into(ResultRow &row, const std::vector<int> &types) override
+    {
+        return statement_ &&
+               conn_.watching_transaction([&] { return statement_->fetch_into(row, types); });
+    }
+
 private:
     void release() noexcept
     {

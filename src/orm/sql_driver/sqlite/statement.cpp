@@ -88,7 +88,7 @@ void SQLiteStatement::execute(const Values &params)
         throw DBError(step_error_);
 }
 
-bool SQLiteStatement::fetch_into(ResultRow &row)
+bool SQLiteStatement::fetch_into(ResultRow &row, const std::vector<int> &types)
 {
     if (last_code_ == SQLITE_DONE)
         return false;
@@ -98,7 +98,7 @@ bool SQLiteStatement::fetch_into(ResultRow &row)
     for (size_t i = 0; i < row.size(); ++i) {
         if (row[i].first != columns_[i].name)
             row[i].first = columns_[i].name;
-        read_cell(static_cast<int>(i), row[i].second);
+        read_cell(static_cast<int>(i), row[i].second, i < types.size() ? types[i] : Value::STRING);
     }
     // Staying one row ahead releases the read lock as soon as the last row is handed out.
     step();
@@ -204,30 +204,40 @@ void SQLiteStatement::describe_columns()
     described_at_ = compilations;
 }
 
-// Numbers are spelled here, which is several times faster than SQLite's own conversion.
-void SQLiteStatement::read_cell(int column, Value &cell) const
+// Numbers are spelled here, which is several times faster than SQLite's own conversion. A cell
+// wanted as another type than String is converted from that text, without storing it; integers
+// wanted as integers skip the text.
+void SQLiteStatement::read_cell(int column, Value &cell, int type) const
 {
     sqlite3_stmt *const stmt = stmt_.get();
+    const auto set_text = [&](std::string_view text) {
+        if (!cell.set_converted(text, type))
+            cell.set_string(text);
+    };
     SQLiteText::Buffer buffer;
     switch (sqlite3_column_type(stmt, column)) {
     case SQLITE_NULL:
         cell = Value();
         return;
     case SQLITE_INTEGER:
-        return cell.set_string(SQLiteText::of_integer(sqlite3_column_int64(stmt, column), buffer));
+        if (const LongInt number = sqlite3_column_int64(stmt, column); type == Value::LONGINT)
+            cell = number;
+        else
+            set_text(SQLiteText::of_integer(number, buffer));
+        return;
     case SQLITE_FLOAT:
         if (const double real = sqlite3_column_double(stmt, column); std::isfinite(real)) {
             const std::string_view text = SQLiteText::of_real(real, buffer);
             if (text.size() <= SQLiteText::real_digits || columns_[column].holds_floats ||
                 SQLiteText::count_digits(text) <= SQLiteText::real_digits ||
                 is_float_parameter(real))
-                return cell.set_string(text);
+                return set_text(text);
         }
     }
     const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, column));
     if (!text && sqlite3_errcode(sqlite3_db_handle(stmt)) == SQLITE_NOMEM)
         throw DBError(last_error());
-    cell.set_string({text ? text : "", static_cast<size_t>(sqlite3_column_bytes(stmt, column))});
+    set_text({text ? text : "", static_cast<size_t>(sqlite3_column_bytes(stmt, column))});
 }
 
 bool SQLiteStatement::is_float_parameter(double number) const

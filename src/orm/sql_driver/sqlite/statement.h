@@ -26,7 +26,9 @@ public:
     /// The rows that the last INSERT, UPDATE or DELETE on its database matched.
     long long row_count() const { return sqlite3_changes(sqlite3_db_handle(stmt_.get())); }
     /// Overwrites `row` with the next row, each value a String or null; false at the end.
-    bool fetch_into(ResultRow &row);
+    /// A cell for which `types` gives a Value type may come converted to it, as fix_type() would
+    /// convert the String.
+    bool fetch_into(ResultRow &row, const std::vector<int> &types = {});
     /// Drops the unread rows with their locks, and the parameters.
     void make_idle() noexcept;
 
@@ -51,7 +53,7 @@ private:
     bool is_compared_by_size(int marker);
     void step();
     void describe_columns();
-    void read_cell(int column, Value &cell) const;
+    void read_cell(int column, Value &cell, int type) const;
     bool is_float_parameter(double number) const;
     const char *last_error() const;
 
