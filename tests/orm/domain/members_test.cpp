@@ -249,6 +249,19 @@ TEST_P(SingleSlaveTest, AssigningTheSlaveLetsTheOldOnesGo)
 
 using SoleSlaveTest = InMemory<SessionFixture>;
 
+/// What the generator would write for the slaves and the single-slave members of M below.
+struct Slave : DomainObject {
+    explicit Slave(DataObject::Ptr d) : DomainObject(std::move(d)) {}
+    Slave(DomainObject *owner, const String &property)
+        : DomainObject(owner->get_table(), owner, property)
+    {}
+};
+
+struct Master : DomainObject {
+    explicit Master(DataObject::Ptr d) : DomainObject(std::move(d)) {}
+    DomainObjHolder<Slave> bound{this, "bound", true}, fixed{this, "fixed", true};
+};
+
 TEST_F(SoleSlaveTest, ASlaveWhoseForeignKeyCannotBeNullIsNotLetGo)
 {
     open_in_memory(R"(
@@ -273,18 +286,18 @@ TEST_F(SoleSlaveTest, ASlaveWhoseForeignKeyCannotBeNullIsNotLetGo)
     given("BOUND", {"1, 1"});
     given("FIXED", {"1, 1"});
     const Object master = lazy("M", 1);
-    ManagedList<DomainObject> bound(master->get_slaves("bound"), master),
-        fixed(master->get_slaves("fixed"), master);
+    Master members(master);
 
-    EXPECT_ERROR(bound.assign(DomainObject(make("BOUND"))), ORMError,
+    EXPECT_ERROR(members.bound = Slave(make("BOUND")), ORMError,
                  "Can't set value of BOUND.M_ID with NULL: the column is NOT NULL");
-    EXPECT_THROW(fixed.assign(DomainObject(make("FIXED", {{"ID", 2}}))), ReadOnlyColumn);
+    EXPECT_THROW(members.fixed = Slave(make("FIXED", {{"ID", 2}})), ReadOnlyColumn);
     for (const auto &[table, property] : {std::pair("BOUND", "bound"), {"FIXED", "fixed"}}) {
         const Object old = lazy(table, 1);
         EXPECT_THAT(linked_slaves(master, property), ElementsAre(old));
         EXPECT_EQ(old->get("M_ID"), 1);
         EXPECT_EQ(old->status(), DataObject::Sync);
     }
+    EXPECT_EQ(members.bound->get_data_object(), lazy("BOUND", 1));
     log.clear();
     session->commit();
     EXPECT_THAT(log.statements(), IsEmpty());
