@@ -8,7 +8,10 @@
 
 namespace Zq {
 
-/// Makes the objects of one generated class.
+/// Makes the objects of one generated class. The factory keeps a creator for the life of the
+/// process and calls create() outside its lock, from the thread of the session that it is given:
+/// threads that each have their own sessions may call one creator at once, so an implementation
+/// must be safe for that. DomainCreator holds nothing and is.
 class ZQORM_API ICreator {
 public:
     /// An object on the session's row with that surrogate key.
@@ -18,6 +21,7 @@ public:
 
 using CreatorPtr = boost::shared_ptr<ICreator>;
 
+/// The creator of a generated class T. Each generated class registers one before main() begins.
 template <class T>
 class DomainCreator : public ICreator {
 public:

@@ -50,6 +50,7 @@ private:
     IntrusivePtr<ExpressionBackend> backend_;
 };
 
+/// The node of a ColumnExpr: "table.column alias", or another expression with an alias.
 class ZQORM_API ColumnExprBackend final : public CompositeBackend {
 public:
     ColumnExprBackend(const String &table_name, const String &column_name, const String &alias);
@@ -80,6 +81,7 @@ public:
     const String &alias() const { return node<ColumnExprBackend>().alias(); }
 };
 
+/// The node of a ConstExpr, which renders through sql_constant().
 class ZQORM_API ConstExprBackend final : public ExpressionBackend {
 public:
     explicit ConstExprBackend(const Value &value) : value_(value) {}
@@ -100,6 +102,7 @@ public:
     const Value &const_value() const { return node<ConstExprBackend>().const_value(); }
 };
 
+/// The node of a UnaryOpExpr.
 class ZQORM_API UnaryOpExprBackend final : public CompositeBackend {
 public:
     UnaryOpExprBackend(bool prefix, const String &op, const Expression &expr);
@@ -117,7 +120,8 @@ private:
     Expression expr_;
 };
 
-/// An operator before its operand (`prefix`) or after it.
+/// An operator before its operand (`prefix`) or after it, as in "NOT (...)" or "total DESC". The
+/// operator is raw SQL, used verbatim; an operand that is compound is put in parentheses.
 class ZQORM_API UnaryOpExpr : public Expression {
 public:
     UnaryOpExpr(bool prefix, const String &op, const Expression &expr);
@@ -127,6 +131,7 @@ public:
     const Expression &expr() const { return node<UnaryOpExprBackend>().expr(); }
 };
 
+/// The node of a BinaryOpExpr. It writes and destroys a chain of any length without recursion.
 class ZQORM_API BinaryOpExprBackend final : public CompositeBackend {
 public:
     BinaryOpExprBackend(const Expression &expr1, const String &op, const Expression &expr2);
@@ -150,8 +155,10 @@ private:
     String op_;
 };
 
-/// An operator between two operands. With a null on the right, "=" is written as IS NULL and "<>"
-/// as IS NOT NULL. A chain of these, such as a condition built in a loop, may be of any length.
+/// An operator between two operands, such as "=", "LIKE" or "AND": raw SQL, used verbatim. The
+/// comparison operators and && and || below build these. With a null on the right, "=" is written
+/// as IS NULL and "<>" as IS NOT NULL. A chain of these, such as a condition built in a loop, may
+/// be of any length.
 class ZQORM_API BinaryOpExpr : public Expression {
 public:
     BinaryOpExpr(const Expression &expr1, const String &op, const Expression &expr2);
@@ -161,6 +168,7 @@ public:
     const Expression &expr2() const { return node<BinaryOpExprBackend>().expr2(); }
 };
 
+/// The node of a JoinExpr.
 class ZQORM_API JoinExprBackend final : public CompositeBackend {
 public:
     JoinExprBackend(const Expression &expr1, const Expression &expr2, const Expression &cond);
@@ -188,6 +196,7 @@ public:
     const Expression &cond() const { return node<JoinExprBackend>().cond(); }
 };
 
+/// The node of an ExpressionList, which all copies of the list share.
 class ZQORM_API ExpressionListBackend final : public CompositeBackend {
 public:
     void append(const Expression &item) { items_.push_back(item); }

@@ -9,6 +9,7 @@ namespace Zq {
 
 class Schema;
 
+/// The node of a KeyFilter: the condition on each key column, joined by AND.
 class ZQORM_API FilterBackendByPK final : public ExpressionBackend {
 public:
     explicit FilterBackendByPK(const Key &key);

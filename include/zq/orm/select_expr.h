@@ -4,6 +4,7 @@
 
 namespace Zq {
 
+/// The node of a SelectExpr: its clauses, and the paging that the dialect writes in its own way.
 class ZQORM_API SelectExprBackend final : public CompositeBackend {
 public:
     explicit SelectExprBackend(const Expression &select_expr) : select_expr_(select_expr) {}
@@ -46,8 +47,14 @@ private:
     int pager_offset_ = 0;
 };
 
-/// A SELECT statement, built by chained calls that change every copy of it.
-/// An empty expression leaves its clause out.
+/// A SELECT statement, built by chained calls that change every copy of it:
+///
+///     SelectExpr(what).from_(tables).where_(condition).order_by_(order).pager(10, 20)
+///
+/// An empty expression leaves its clause out. The page is written as the options' pager_model
+/// says, and the lock mode is dropped where has_for_update is off. make_select() of
+/// <orm/filters.h> selects the whole rows of the schema's tables, which Session::load_collection()
+/// turns into objects; EngineBase::select_iter() runs any SELECT.
 class ZQORM_API SelectExpr : public Expression {
 public:
     explicit SelectExpr(const Expression &select_expr);

@@ -6,13 +6,15 @@
 
 namespace Zq {
 
-/// Root of the errors of database access. The drivers raise it with the database's own text.
+/// Root of the errors of database access. The drivers raise it with the database's own text for a
+/// statement, a connection, a commit or a rollback that fails, and for a connection that is lost.
 class ZQORM_API DBError : public RunTimeError {
 public:
     explicit DBError(const String &message) : RunTimeError(message) {}
 };
 
-/// A query that had to yield exactly one row did not.
+/// A query that had to yield exactly one row did not (select_row(), select1()), an UPDATE found
+/// no row for its key, or an INSERT got no generated id back.
 class ZQORM_API NoDataFound : public DBError {
 public:
     explicit NoDataFound(const String &details = String())
@@ -20,7 +22,9 @@ public:
     {}
 };
 
-/// A statement cannot be built or run.
+/// A statement cannot be built or run: HAVING without GROUP BY, a negative limit or offset, a
+/// write on a table without a key or an UPDATE with no column to set, select1() of several
+/// columns.
 class ZQORM_API BadSQLOperation : public DBError {
 public:
     explicit BadSQLOperation(const String &message) : DBError(message) {}
@@ -32,17 +36,22 @@ public:
     explicit BadOperationInMode(const String &message) : DBError(message) {}
 };
 
-/// A dialect is unknown, or lacks what was asked of it.
+/// A dialect name that no dialect is registered under, or a dialect asked for what it lacks: a
+/// sequence where it has none, the id of an autoincrement where it has no such column, the SQL
+/// type of an unknown column type.
 class ZQORM_API SqlDialectError : public DBError {
 public:
     explicit SqlDialectError(const String &message) : DBError(message) {}
 };
 
+/// A driver name that no driver is registered under.
 class ZQORM_API SqlDriverError : public DBError {
 public:
     explicit SqlDriverError(const String &message) : DBError(message) {}
 };
 
+/// A source id that the pool does not know, a wait for a connection that ran out of time, a pooled
+/// engine without a pool, or a driver's failure to connect that was not a DBError.
 class ZQORM_API PoolError : public DBError {
 public:
     explicit PoolError(const String &message) : DBError(message) {}

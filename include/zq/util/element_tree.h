@@ -9,15 +9,19 @@
 #include <memory>
 #include <vector>
 
-/// XML documents in memory. A tree belongs to one thread at a time, and may be of any depth.
+/// XML documents in memory: read by parse(), built with sub_element(), written by
+/// Element::serialize() and rendered as JSON by etree2json(). A tree belongs to one thread at a
+/// time, and may be of any depth.
 namespace Zq::ElementTree {
 
-/// The message is the name that was looked for.
+/// Raised by Element::find_first() for a child that is not there. The message is the name that was
+/// looked for.
 class ZQUTIL_API ElementNotFound : public BaseError {
 public:
     using BaseError::BaseError;
 };
 
+/// Raised by parse() for a document that it refuses.
 class ZQUTIL_API ParseError : public BaseError {
 public:
     using BaseError::BaseError;
@@ -28,6 +32,8 @@ using ElementPtr = IntrusivePtr<Element>;
 using Elements = std::vector<ElementPtr>;
 using ElementsPtr = std::unique_ptr<Elements>;
 
+/// One element: its name, attributes, texts and children. Elements are held by counted pointers
+/// (ElementPtr); each lives as long as a pointer to it, or to an element above it.
 class ZQUTIL_API Element : public RefCountBase {
 public:
     explicit Element(String name, String text = String());

@@ -12,11 +12,13 @@ namespace Zq {
 
 enum LogLevel { LEVEL_CRITICAL = 1, LEVEL_ERROR, LEVEL_WARNING, LEVEL_INFO, LEVEL_DEBUG };
 
+/// A level outside LEVEL_CRITICAL to LEVEL_DEBUG, given to LogRecord or Logger::log().
 class ZQUTIL_API InvalidLogLevel : public ValueError {
 public:
     InvalidLogLevel();
 };
 
+/// A name that Logger::valid_name() refuses, given to Logger::new_logger().
 class ZQUTIL_API InvalidLoggerName : public ValueError {
 public:
     InvalidLoggerName();
@@ -50,6 +52,10 @@ private:
     String message_;
 };
 
+/// Where the records of a tree of loggers go. Each logger that shares the appender calls append()
+/// from the thread that logs: the sessions of several threads, and a pool from every borrower and
+/// from its monitor thread. So an implementation must be safe for concurrent calls, as LogAppender
+/// is, and it must outlive the loggers.
 class ZQUTIL_API ILogAppender {
 public:
     virtual void append(const LogRecord &record) = 0;
@@ -80,6 +86,14 @@ private:
     std::time_t last_flush_;
 };
 
+/// A named logger, which makes the loggers of its components with new_logger().
+///
+/// The library calls a logger from the threads that share it. A session's logger, and the loggers
+/// made from it, are called from the session's thread only. The logger of a pooled Engine is
+/// called from every thread that makes or uses a session on it, and the logger of a SqlPool from
+/// every thread that borrows a connection and from the pool's monitor thread, at once: an
+/// implementation given to either must be safe for concurrent calls of all its functions, as
+/// Logger is.
 class ZQUTIL_API ILogger {
 public:
     using Ptr = std::unique_ptr<ILogger>;
