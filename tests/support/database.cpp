@@ -134,7 +134,7 @@ const std::vector<Database> &known_databases()
     static const std::vector<Database> databases = {
         {"sqlite", "SQLITE", "SQLITE", Database::sqlite, of_sqlite | fetches_only_text},
         {"sqlite_odbc", "SQLITE", "ODBC", Database::sqlite,
-         of_sqlite | floats_lose_digits | finite_floats_only | decimal_params_are_text},
+         of_sqlite | floats_lose_digits | finite_floats_only},
         {"postgres", "POSTGRES", "ODBC", Database::postgres, 0},
         {"mysql", "MYSQL", "ODBC", Database::mariadb, of_mariadb},
         {"oracle", "ORACLE", "ODBC", Database::mariadb, of_mariadb | whole_seconds_only},

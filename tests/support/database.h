@@ -24,8 +24,6 @@ enum Quirk : unsigned {
     floats_lose_digits = 1 << 3,
     /// A Float column refuses a NaN or an infinity, or stores something else in its place.
     finite_floats_only = 1 << 4,
-    /// A Decimal parameter compares as a number only with a column, not with an expression.
-    decimal_params_are_text = 1 << 5,
     /// DDL commits the open transaction, and cannot be rolled back.
     ddl_commits = 1 << 6,
     /// While one connection has uncommitted writes, no other can write.

@@ -14,6 +14,8 @@
 namespace Zq {
 namespace {
 
+using testing::ElementsAre;
+
 class ClientRows : public DatabaseTest {
 protected:
     /// The client's output, after it has run the SQL without an error.
@@ -31,6 +33,15 @@ protected:
         schema_ = std::make_unique<XmlSchema>(elements);
         engine_ = std::make_unique<Engine>(Engine::READ_WRITE, connect());
         session = std::make_unique<Session>(*schema_, engine_.get());
+    }
+
+    /// The objects of a table's rows that match, by their first column.
+    ObjectList query(const String &table, const Expression &where = Expression())
+    {
+        ObjectList objects;
+        session->load_collection(objects, Expression(table), where,
+                                 Expression((*schema_)[table].column(0).name()));
+        return objects;
     }
 
     DataObject::Ptr add(const String &table, const std::vector<std::pair<String, Value>> &fields)
@@ -70,6 +81,81 @@ TEST_P(SQLiteClientRows, APlainIntegerKeyIsGeneratedAsTheRowId)
     EXPECT_EQ(first->get("ID").as_longint(), 6);
     EXPECT_EQ(second->get("ID").as_longint(), 7);
     EXPECT_EQ(client("SELECT ID, NAME FROM ITEM ORDER BY ID;"), "5\tshell\n6\tfirst\n7\tsecond\n");
+}
+
+const String events = R"(
+    <table name="EVENTS">
+        <column name="ID" type="longint"><primary-key/></column>
+        <column name="NAME" type="string" size="20"/>
+        <column name="MADE" type="datetime"/>
+        <column name="SEEN" type="datetime"/>
+    </table>)";
+
+const String create_events = "CREATE TABLE EVENTS (ID INTEGER PRIMARY KEY, NAME VARCHAR(20), MADE "
+                             "TIMESTAMP, SEEN TIMESTAMP);";
+
+std::vector<LongInt> ids(const ObjectList &objects)
+{
+    std::vector<LongInt> found;
+    for (const DataObject::Ptr &object : objects)
+        found.push_back(object->get("ID").as_longint());
+    return found;
+}
+
+TEST_P(SQLiteClientRows, DateTimesCompareWithThoseThatSQLiteWrites)
+{
+    client(create_events + "INSERT INTO EVENTS (ID, MADE) VALUES "
+                           "(1, '2024-01-01 00:00:00'), (2, '2023-12-31 23:59:59'), "
+                           "(3, '2024-01-01 00:00:00.250'), (4, datetime('2024-01-01 12:00'));");
+    open(events);
+    const Expression made("MADE");
+    EXPECT_THAT(ids(query("EVENTS", made >= Value(dt_make(2024, 1, 1)))), ElementsAre(1, 3, 4));
+    EXPECT_THAT(ids(query("EVENTS", made == Value(dt_make(2024, 1, 1)))), ElementsAre(1));
+    EXPECT_THAT(ids(query("EVENTS", made == Value(dt_make(2024, 1, 1, 0, 0, 0, 250)))),
+                ElementsAre(3));
+    EXPECT_THAT(ids(query("EVENTS", made == Value(dt_make(2024, 1, 1, 12, 0, 0)))), ElementsAre(4));
+}
+
+TEST_P(SQLiteClientRows, DateTimesAreWrittenInSQLitesOwnForm)
+{
+    client(create_events);
+    open(events);
+    add("EVENTS", {{"ID", 1}, {"MADE", dt_make(1962, 5, 6, 7, 8, 9)}});
+    add("EVENTS", {{"ID", 2}, {"MADE", dt_make(2099, 12, 31, 23, 59, 59, 7)}});
+    session->commit();
+    EXPECT_EQ(client("SELECT MADE FROM EVENTS WHERE MADE >= datetime('1962-05-06 07:08:09') "
+                     "ORDER BY ID;"),
+              "1962-05-06 07:08:09\n2099-12-31 23:59:59.007\n");
+}
+
+TEST_P(SQLiteClientRows, EveryFormOfADateTimeReadsAsTheSameTime)
+{
+    client(create_events +
+           "INSERT INTO EVENTS (ID, MADE) VALUES "
+           "(1, '2024-01-02T03:04:05'), (2, '2024-01-02 03:04:05'), "
+           "(3, '2024-01-02 03:04:05.000'), (4, '2024-01-02T03:04:05.000'), "
+           "(5, datetime('2024-01-02 03:04:05')), (6, '2024-01-02 03:04:05.250'), "
+           "(7, '2024-01-02T03:04:05.250'), (8, '2024-01-02'), (9, date('2024-01-02'));");
+    open(events);
+    const DateTime whole = dt_make(2024, 1, 2, 3, 4, 5),
+                   with_millisec = dt_make(2024, 1, 2, 3, 4, 5, 250), day = dt_make(2024, 1, 2);
+    const std::vector<DateTime> expected{whole,         whole,         whole, whole, whole,
+                                         with_millisec, with_millisec, day,   day};
+    const ObjectList objects = query("EVENTS");
+    ASSERT_EQ(objects.size(), expected.size());
+    for (size_t i = 0; i < objects.size(); ++i)
+        EXPECT_EQ(objects[i]->get("MADE").as_date_time(), expected[i]) << "row " << i + 1;
+}
+
+TEST_P(SQLiteClientRows, AnUpdateLeavesTheDateTimesThatItDidNotChangeAsTheyWere)
+{
+    client(create_events + "INSERT INTO EVENTS VALUES "
+                           "(1, 'shell', '2024-01-01 00:00:00', '2024-01-01 10:00:00.250');");
+    open(events);
+    query("EVENTS").at(0)->set("NAME", "library");
+    session->commit();
+    EXPECT_EQ(client("SELECT NAME, MADE, SEEN FROM EVENTS;"),
+              "library\t2024-01-01 00:00:00\t2024-01-01 10:00:00.250\n");
 }
 
 /// Rows of every database's client in the library's own tables.

@@ -188,7 +188,7 @@ TEST_F(SQLiteDriverTest, WritesMillisecondsOnlyWhenThereAreSome)
 {
     EXPECT_THAT(texts(*conn, "SELECT ? UNION ALL SELECT ?",
                       {dt_make(2006, 1, 2, 3, 4, 5), dt_make(2006, 1, 2, 3, 4, 5, 60)}),
-                ElementsAre("2006-01-02T03:04:05", "2006-01-02T03:04:05.060"));
+                ElementsAre("2006-01-02 03:04:05", "2006-01-02 03:04:05.060"));
 }
 
 TEST_F(SQLiteDriverTest, ATextParameterIsWholeAndOutlivesTheCallersValue)

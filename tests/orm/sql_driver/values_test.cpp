@@ -66,7 +66,7 @@ TEST_P(StoredValues, Integers)
 
 TEST_P(StoredValues, TextsOfAnyLengthAndScript)
 {
-    Values samples{"x", " it's \"?\" \\ \r\n ", "007", "Grüße, мир, 世界"};
+    Values samples{"x", " it's \"?\" \\ \r\n ", "007", "Grüße, мир, 世界", "😀, 𝄞 and 𠜎"};
     for (const size_t size : {10, 100, 254, 255, 256, 257, 510, 511, 512, 5000})
         samples.push_back(String(size - 1, 'a') + 'z');
     for (String mixed : {"", "a", "aa"}) {
@@ -74,6 +74,10 @@ TEST_P(StoredValues, TextsOfAnyLengthAndScript)
             mixed += "世";
         samples.push_back(mixed);
     }
+    String emoji;
+    for (int i = 0; i < 1500; ++i)
+        emoji += "😀";
+    samples.push_back(emoji);
     samples.push_back("");
     expect_kept(type(Value::STRING) + "(6000)", samples);
 }
@@ -143,10 +147,8 @@ TEST_P(StoredValues, DateTimes)
 TEST_P(StoredValues, FractionsCompareAsNumbersWithExpressions)
 {
     round_trip(type(Value::DECIMAL), {Decimal("9.5"), Decimal("10.25")});
-    Values bounds{19.5};
-    if (!has_quirk(decimal_params_are_text))
-        bounds.insert(bounds.end(), {Decimal(20), Decimal("19.5"), Decimal("19.5000000000000001")});
-    for (const Value &bound : bounds)
+    for (const Value &bound : {Value(19.5), Value(Decimal(20)), Value(Decimal("19.5")),
+                               Value(Decimal("19.5000000000000001"))})
         for (const char *condition :
              {"WHERE V * 2 > ?", "WHERE (?) <= V * 2", "WHERE V * 2 BETWEEN ? AND 30",
               "GROUP BY ID HAVING SUM(V) * 2 >= ?"})

@@ -2,7 +2,10 @@
 
 #include "sql_driver/odbc/statement.h"
 #include "sql_driver/row_filling_cursor.h"
+#include "sql_driver/sqlite/comparisons.h"
+#include "sql_driver/sqlite/value_text.h"
 
+#include <orm/sql_dialect.h>
 #include <util/thread.h>
 
 namespace Zq {
@@ -113,10 +116,20 @@ Value read_field(zqodbc::field_reader &field)
 
 class OdbcCursorBackend : public RowFillingCursor {
 public:
-    explicit OdbcCursorBackend(zqodbc::db_link &link) : link_(link) {}
+    OdbcCursorBackend(zqodbc::db_link &link, bool speaks_sqlite)
+        : link_(link), speaks_sqlite_(speaks_sqlite)
+    {}
 
     void exec_direct(const String &sql) override { check(stmt_.execute_direct(link_, sql), stmt_); }
-    void prepare(const String &sql) override { check(stmt_.prepare(link_, sql), stmt_); }
+
+    void prepare(const String &sql) override
+    {
+        check(stmt_.prepare(link_, sql), stmt_);
+        if (speaks_sqlite_) {
+            sql_ = sql;
+            compared_by_size_.clear();
+        }
+    }
 
     void exec(const Values &params) override
     {
@@ -124,8 +137,11 @@ public:
             raise_unprepared();
         check(stmt_.rewind(params.size()), stmt_);
         int number = 0;
-        for (const Value &value : params)
-            check(set_param(stmt_.param(++number), value), stmt_);
+        for (const Value &value : params) {
+            zqodbc::param_impl &param = stmt_.param(++number);
+            check(speaks_sqlite_ ? set_sqlite_param(param, value, number) : set_param(param, value),
+                  stmt_);
+        }
         check(stmt_.execute(), stmt_);
     }
 
@@ -152,8 +168,43 @@ public:
     void close() override { check(stmt_.close(), stmt_); }
 
 private:
+    /// SQLite's driver would write a date-time with ".000", and a Decimal as a text, which SQLite
+    /// compares as a number only with a numeric column; so they go in the native driver's forms.
+    bool set_sqlite_param(zqodbc::param_impl &param, const Value &value, int marker)
+    {
+        SQLiteText::Buffer buffer;
+        switch (value.get_type()) {
+        case Value::DECIMAL: {
+            const Decimal &number = value.read_as_decimal();
+            switch (SQLiteText::decimal_form(number, [&] { return is_compared_by_size(marker); })) {
+            case SQLiteText::DecimalForm::integer:
+                return param.set_as_long_long(number.get_value());
+            case SQLiteText::DecimalForm::real:
+                return param.set_as_double(SQLiteText::nearest_real(number));
+            default:
+                return param.set_as_string(number.str());
+            }
+        }
+        case Value::DATETIME:
+            return param.set_as_string(SQLiteText::of_date_time(value.read_as_datetime(), buffer));
+        default:
+            return set_param(param, value);
+        }
+    }
+
+    bool is_compared_by_size(int marker)
+    {
+        if (compared_by_size_.empty())
+            compared_by_size_ = SQLiteText::markers_compared_by_size(sql_);
+        return marker <= static_cast<int>(compared_by_size_.size()) &&
+               compared_by_size_[marker - 1];
+    }
+
     zqodbc::db_link &link_;
     zqodbc::statement stmt_;
+    const bool speaks_sqlite_;
+    String sql_;                         ///< The prepared statement's, for SQLite.
+    std::vector<bool> compared_by_size_; ///< For each marker; found out when first needed.
 };
 
 class OdbcConnectionBackend : public SqlConnectionBackend {
@@ -161,8 +212,9 @@ public:
     explicit OdbcConnectionBackend(Mutex &driver_mutex) : driver_mutex_(driver_mutex) {}
     ~OdbcConnectionBackend() override { OdbcConnectionBackend::close(); }
 
-    void open(SqlDialect *, const SqlSource &source) override
+    void open(SqlDialect *dialect, const SqlSource &source) override
     {
+        speaks_sqlite_ = is_sqlite(dialect);
         const int timeout = source.get_as<int>("timeout", 10);
         const bool autocommit = source.get_as<int>("autocommit", 0) != 0;
         ScopedLock lock(driver_mutex_);
@@ -170,8 +222,9 @@ public:
               link_);
     }
 
-    void attach_raw_handle(SqlDialect *, void *handle) override
+    void attach_raw_handle(SqlDialect *dialect, void *handle) override
     {
+        speaks_sqlite_ = is_sqlite(dialect);
         ScopedLock lock(driver_mutex_);
         link_.attach(handle);
     }
@@ -184,7 +237,7 @@ public:
 
     std::unique_ptr<SqlCursorBackend> new_cursor() override
     {
-        return std::make_unique<OdbcCursorBackend>(link_);
+        return std::make_unique<OdbcCursorBackend>(link_, speaks_sqlite_);
     }
 
     void *raw_handle() override { return link_.native_handle(); }
@@ -212,8 +265,14 @@ private:
             throw DBError("08S01:The connection is lost, and its transaction with it");
     }
 
+    static bool is_sqlite(const SqlDialect *dialect)
+    {
+        return dialect && dialect->get_name() == "SQLITE";
+    }
+
     Mutex &driver_mutex_;
     zqodbc::db_link link_;
+    bool speaks_sqlite_ = false;
 };
 
 class OdbcDriver : public SqlDriver {

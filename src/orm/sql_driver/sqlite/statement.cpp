@@ -1,9 +1,9 @@
 #include "sql_driver/sqlite/statement.h"
 
+#include "sql_driver/sqlite/comparisons.h"
 #include "sql_driver/sqlite/value_text.h"
 
 #include <orm/sql_errors.h>
-#include <orm/sql_markers.h>
 #include <util/string_utils.h>
 
 #include <algorithm>
@@ -23,27 +23,6 @@ bool begins_data_statement(const String &sql)
         StrUtils::str_to_upper({start, std::find_if_not(start, sql.end(), StrUtils::is_alpha)});
     return verb == "SELECT" || verb == "INSERT" || verb == "UPDATE" || verb == "DELETE" ||
            verb == "REPLACE" || verb == "WITH";
-}
-
-String squeezed_upper(String text)
-{
-    text.erase(std::remove_if(text.begin(), text.end(), StrUtils::is_space), text.end());
-    return StrUtils::str_to_upper(std::move(text));
-}
-
-/// Whether the marker between these two texts is a bound, or is matched with a function's result.
-bool stands_in_size_comparison(String before, String after)
-{
-    before = squeezed_upper(std::move(before));
-    before.erase(before.find_last_not_of('(') + 1);
-    after = squeezed_upper(std::move(after));
-    after.erase(0, after.find_first_not_of(')'));
-    if (StrUtils::ends_with(before, "<>") || StrUtils::starts_with(after, "<>"))
-        return false;
-    for (const char *sign : {"<", ">", "<=", ">=", "BETWEEN"})
-        if (StrUtils::ends_with(before, sign) || StrUtils::starts_with(after, sign))
-            return true;
-    return StrUtils::ends_with(before, "AND") || StrUtils::ends_with(before, ")=");
 }
 
 /// The REALs of a decimal column, and computed ones, stand for decimal numbers: their digits after
@@ -143,15 +122,16 @@ int SQLiteStatement::bind(int marker, const Value &value)
     }
 }
 
-// SQLite has no decimal type. A REAL compares as a number with anything, but loses digits in a text
-// column; a text loses nothing, but compares as a number only with a numeric column.
 int SQLiteStatement::bind_decimal(int marker, const Decimal &number)
 {
-    if (number.get_precision() == 0)
+    switch (SQLiteText::decimal_form(number, [&] { return is_compared_by_size(marker); })) {
+    case SQLiteText::DecimalForm::integer:
         return sqlite3_bind_int64(stmt_.get(), marker, number.get_value());
-    if (SQLiteText::survives_as_real(number) || is_compared_by_size(marker))
+    case SQLiteText::DecimalForm::real:
         return sqlite3_bind_double(stmt_.get(), marker, SQLiteText::nearest_real(number));
-    return bind_text(marker, number.str());
+    default:
+        return bind_text(marker, number.str());
+    }
 }
 
 int SQLiteStatement::bind_text(int marker, std::string_view text)
@@ -164,14 +144,7 @@ int SQLiteStatement::bind_text(int marker, std::string_view text)
 bool SQLiteStatement::is_compared_by_size(int marker)
 {
     if (compared_by_size_.empty()) {
-        const String sql = sqlite3_sql(stmt_.get());
-        std::vector<int> positions;
-        String first_id;
-        find_subst_signs(sql, positions, first_id);
-        std::vector<String> around;
-        split_by_subst_sign(sql, positions, around);
-        for (size_t i = 0; i < positions.size(); ++i)
-            compared_by_size_.push_back(stands_in_size_comparison(around[i], around[i + 1]));
+        compared_by_size_ = SQLiteText::markers_compared_by_size(sqlite3_sql(stmt_.get()));
         compared_by_size_.resize(params_.size());
     }
     return compared_by_size_[marker - 1];

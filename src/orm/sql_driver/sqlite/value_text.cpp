@@ -71,7 +71,7 @@ std::string_view of_date_time(const DateTime &time, Buffer &buffer)
     const auto clock = time.time_of_day();
     put(date.year, 4, '-');
     put(date.month, 2, '-');
-    put(date.day, 2, 'T');
+    put(date.day, 2, ' ');
     put(clock.hours(), 2, ':');
     put(clock.minutes(), 2, ':');
     put(clock.seconds(), 2, '.');

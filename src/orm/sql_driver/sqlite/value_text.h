@@ -22,7 +22,8 @@ std::string_view of_real(double number, Buffer &buffer);
 /// The significant digits in a text made by of_real().
 int count_digits(std::string_view real);
 
-/// "2006-11-16T15:05:10", followed by the milliseconds unless they are zero.
+/// "2006-11-16 15:05:10", followed by the milliseconds unless they are zero: the form of SQLite's
+/// date functions and of CURRENT_TIMESTAMP, with which SQLite compares the text.
 /// @throws ValueBadCast for not-a-date-time and the infinities.
 std::string_view of_date_time(const DateTime &time, Buffer &buffer);
 
@@ -31,5 +32,20 @@ double nearest_real(const Decimal &number);
 
 /// Whether SQLite, given nearest_real(), would spell it as Decimal::str() does.
 bool survives_as_real(const Decimal &number);
+
+enum class DecimalForm { integer, real, text };
+
+/// How a Decimal is bound. SQLite has no decimal type: a REAL compares as a number with anything,
+/// but loses digits in a text column; a text loses nothing, but compares as a number only with a
+/// numeric column, so a number too long for a REAL is a text unless it is compared by size.
+template <class IsComparedBySize>
+DecimalForm decimal_form(const Decimal &number, IsComparedBySize &&is_compared_by_size)
+{
+    if (number.get_precision() == 0)
+        return DecimalForm::integer;
+    if (survives_as_real(number) || is_compared_by_size())
+        return DecimalForm::real;
+    return DecimalForm::text;
+}
 
 } // namespace Zq::SQLiteText
