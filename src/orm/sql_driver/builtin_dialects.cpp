@@ -144,6 +144,8 @@ public:
     bool has_for_update() override { return false; }
     String primary_key_flag() const override { return "PRIMARY KEY"; }
     String autoinc_flag() const override { return "AUTOINCREMENT"; }
+    // CURRENT_TIMESTAMP is in UTC, where a DateTime and the other databases' defaults are local.
+    String sysdate_func() const override { return "(datetime('now', 'localtime'))"; }
 
     // SQLITE_SEQUENCE has rows only for tables declared AUTOINCREMENT, and the connection's own
     // answer cannot be changed by an insert on another connection.

@@ -8,6 +8,7 @@
 
 #include "support/database.h"
 #include "support/xml_schema.h"
+#include "util/scoped_env.h"
 
 #include <gmock/gmock.h>
 
@@ -156,6 +157,32 @@ TEST_P(SQLiteClientRows, AnUpdateLeavesTheDateTimesThatItDidNotChangeAsTheyWere)
     session->commit();
     EXPECT_EQ(client("SELECT NAME, MADE, SEEN FROM EVENTS;"),
               "library\t2024-01-01 00:00:00\t2024-01-01 10:00:00.250\n");
+}
+
+TEST_P(SQLiteClientRows, TheCurrentTimeByDefaultIsLocalTime)
+{
+    // Nine hours from UTC, so that a default in UTC would be far off.
+    const ScopedEnv tokyo("TZ", "Asia/Tokyo");
+    const String stamps = R"(
+        <table name="STAMPS">
+            <column name="ID" type="longint"><primary-key/></column>
+            <column name="MADE" type="datetime" default="sysdate"><read-only/></column>
+        </table>)";
+    {
+        Engine engine(Engine::READ_WRITE, connect());
+        engine.create_schema(XmlSchema(stamps));
+        engine.commit();
+    }
+    client("INSERT INTO STAMPS (ID) VALUES (1);");
+    open(stamps);
+    add("STAMPS", {{"ID", 2}});
+    session->commit();
+
+    const Expression made_since_a_minute_ago =
+        Expression("MADE") >= Value(dt_add_seconds(now(), -60));
+    EXPECT_THAT(ids(query("STAMPS", made_since_a_minute_ago)), ElementsAre(1, 2));
+    for (const DataObject::Ptr &stamp : query("STAMPS"))
+        EXPECT_LE(stamp->get("MADE").as_date_time(), dt_add_seconds(now(), 1));
 }
 
 /// Rows of every database's client in the library's own tables.
