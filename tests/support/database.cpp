@@ -193,9 +193,9 @@ CommandResult DatabaseTest::run_client(const String &sql) const
 {
     switch (database_.server) {
     case Database::postgres:
-        return folder_.run("PGOPTIONS=-csearch_path=" + name_ + " psql -X -q -A -t -F '\t' " +
-                               "-v ON_ERROR_STOP=1 -h " + servers_folder() +
-                               "/postgres -U zqorm postgres",
+        return folder_.run("PGCLIENTENCODING=UTF8 PGOPTIONS=-csearch_path=" + name_ +
+                               " psql -X -q -A -t -F '\t' " + "-v ON_ERROR_STOP=1 -h " +
+                               servers_folder() + "/postgres -U zqorm postgres",
                            sql);
     case Database::mariadb:
         return folder_.run(

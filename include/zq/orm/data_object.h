@@ -89,7 +89,8 @@ public:
     /// Converts the value to the column's type and stores it, unless it is the one already there.
     /// Writing a foreign key ends a link to any other master.
     /// @throws ORMError if the object is marked for deletion.
-    /// @throws ValueBadCast, StringTooLong
+    /// @throws ValueBadCast
+    /// @throws StringTooLong for a text of more characters (in UTF-8) than the column's size.
     /// @throws ReadOnlyColumn also for a key value that is not null while in a session.
     /// @throws DataObjectAlreadyInSession if the key would become that of another object.
     void set(int index, Value value);

@@ -7,13 +7,26 @@
 
 #include <orm/session.h>
 
+#include <algorithm>
 #include <atomic>
+#include <string_view>
 
 namespace Zq {
 
 namespace {
 
 std::atomic<std::uint64_t> next_serial{0};
+
+/// A size counts the characters of UTF-8 text, as PostgreSQL, MySQL and the SQL standard do.
+bool has_more_characters(std::string_view text, std::size_t most)
+{
+    if (text.size() <= most)
+        return false;
+    const auto is_first_byte = [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    };
+    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), is_first_byte)) > most;
+}
 
 } // namespace
 
@@ -152,7 +165,7 @@ bool DataObject::prepare_write(int index, Value &value)
     if (column.is_pk() ? session_ && !stored.is_null() : column.is_ro())
         throw ReadOnlyColumn(table_.name(), column.name());
     if (value.get_type() == Value::STRING && column.size() != 0 &&
-        value.read_as_string().size() > column.size())
+        has_more_characters(value.read_as_string(), column.size()))
         throw StringTooLong(table_.name(), column.name(), static_cast<int>(column.size()),
                             value.read_as_string());
     if (column.is_pk() && is_registered())

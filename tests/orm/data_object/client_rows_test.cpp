@@ -4,6 +4,7 @@
 #include <orm/data_object.h>
 #include <orm/engine.h>
 #include <orm/filters.h>
+#include <orm/orm_errors.h>
 #include <orm/session.h>
 
 #include "support/database.h"
@@ -15,6 +16,7 @@
 namespace Zq {
 namespace {
 
+using testing::AnyOf;
 using testing::ElementsAre;
 
 class ClientRows : public DatabaseTest {
@@ -168,13 +170,10 @@ TEST_P(SQLiteClientRows, TheCurrentTimeByDefaultIsLocalTime)
             <column name="ID" type="longint"><primary-key/></column>
             <column name="MADE" type="datetime" default="sysdate"><read-only/></column>
         </table>)";
-    {
-        Engine engine(Engine::READ_WRITE, connect());
-        engine.create_schema(XmlSchema(stamps));
-        engine.commit();
-    }
-    client("INSERT INTO STAMPS (ID) VALUES (1);");
     open(stamps);
+    session->create_schema();
+    session->commit();
+    client("INSERT INTO STAMPS (ID) VALUES (1);");
     add("STAMPS", {{"ID", 2}});
     session->commit();
 
@@ -223,6 +222,42 @@ TEST_P(AnyClientRows, APageOfAJoinHoldsTheObjectsOfTheWholeJoin)
     EXPECT_EQ(page(0, 0), "ann figs, ann jam, bob oats, bob tea");
     EXPECT_EQ(page(2, 1), "ann jam, bob oats");
     EXPECT_EQ(page(5, 3), "bob tea");
+}
+
+String repeated(const String &text, int times)
+{
+    String result;
+    for (int i = 0; i < times; ++i)
+        result += text;
+    return result;
+}
+
+TEST_P(AnyClientRows, ASizeCountsCharactersAsTheDatabaseDoes)
+{
+    const String names = R"(
+        <table name="NAMES">
+            <column name="ID" type="longint"><primary-key/></column>
+            <column name="NAME" type="string" size="40"/>
+        </table>)";
+    open(names);
+    session->create_schema();
+    session->commit();
+    const String longest = repeated("é", 40), too_long = longest + "é";
+    client("INSERT INTO NAMES VALUES (1, '" + longest + "');");
+    if (!has_quirk(loose_column_types)) {
+        // Out of strict mode, MariaDB keeps what fits.
+        run_client("INSERT INTO NAMES VALUES (9, '" + too_long + "');");
+        EXPECT_THAT(client("SELECT NAME FROM NAMES WHERE ID = 9; DELETE FROM NAMES WHERE ID = 9;"),
+                    AnyOf("", longest + '\n'));
+    }
+
+    EXPECT_EQ(query("NAMES").at(0)->get("NAME"), longest);
+    add("NAMES", {{"ID", 2}, {"NAME", longest}});
+    add("NAMES", {{"ID", 3}, {"NAME", repeated("😀", 20) + repeated("世", 20)}});
+    EXPECT_THROW(add("NAMES", {{"ID", 4}, {"NAME", too_long}}), StringTooLong);
+    session->commit();
+    EXPECT_EQ(client("SELECT NAME FROM NAMES ORDER BY ID;"),
+              longest + '\n' + longest + '\n' + repeated("😀", 20) + repeated("世", 20) + '\n');
 }
 
 /// MariaDB's rows in the library's own tables.
