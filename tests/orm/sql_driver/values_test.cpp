@@ -135,9 +135,18 @@ TEST_P(StoredValues, Floats)
 
 TEST_P(StoredValues, DateTimes)
 {
-    Values samples{dt_make(2006, 11, 16, 15, 5, 10), dt_make(2024, 2, 29)};
+    // Years on either side of the 32-bit seconds since 1970, and near the ends of the calendar.
+    Values samples{dt_make(2006, 11, 16, 15, 5, 10),
+                   dt_make(2024, 2, 29),
+                   dt_make(1962, 5, 6, 7, 8, 9),
+                   dt_make(2100, 3, 1),
+                   dt_make(1401, 1, 1),
+                   dt_make(9999, 12, 31, 23, 59, 59)};
     if (!has_quirk(whole_seconds_only))
-        samples.push_back(dt_make(1999, 12, 31, 23, 59, 59, 7));
+        samples.insert(samples.end(),
+                       {dt_make(1999, 12, 31, 23, 59, 59, 7),
+                        dt_make(1969, 12, 31, 23, 59, 59, 999), dt_make(1962, 5, 6, 7, 8, 9, 1),
+                        dt_make(2099, 12, 31, 23, 59, 59, 500)});
     expect_kept(type(Value::DATETIME), samples);
     if (database().server == Database::mariadb)
         expect_kept("DATETIME(3)", {dt_make(1999, 12, 31, 23, 59, 59, 7)});
