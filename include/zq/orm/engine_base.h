@@ -26,6 +26,9 @@ using MarkerPositions = std::map<String, int>;
 /// insert(), update(), delete_from() and exec_proc() raise BadOperationInMode in read-only mode.
 /// Otherwise they begin a transaction if none is begun and leave it open for commit() or
 /// rollback(), also when they fail halfway through their rows. Errors of the driver pass through.
+/// The first three, and the texts of gen_sql_insert() and the like, raise BadTableName before
+/// anything is sent if the table's name is not a name (see ColumnExpr), as that of a table that
+/// never joined a schema may be.
 class ZQORM_API EngineBase {
 public:
     virtual ~EngineBase();

@@ -140,6 +140,26 @@ TEST_P(StatementsTest, OneRowAndOneValueMeanExactlyOne)
                  "Unable to fetch exactly one column!");
 }
 
+TEST_P(StatementsTest, ATableOutsideTheSchemaIsWrittenOnlyUnderAName)
+{
+    given("T_NOTE (ID)", {"1"});
+    // Each statement would end after the first row of T_TICKET, and delete every note.
+    Table hostile("T_TICKET (ID) VALUES (7); DELETE FROM T_NOTE; INSERT INTO T_CLIENT");
+    hostile << Column("ID", Value::LONGINT, 0, Column::PK) << Column("NAME", Value::STRING);
+    Table key_only(hostile.name());
+    key_only << Column("ID", Value::LONGINT, 0, Column::PK);
+    const Values row{8, "ann"}, key{Value()};
+
+    EXPECT_THROW(engine->insert(hostile, {&row}), BadTableName);
+    EXPECT_THROW(engine->insert(hostile, {&row}, true), BadTableName);
+    EXPECT_THROW(engine->insert(key_only, {&key}, true), BadTableName);
+    EXPECT_THROW(engine->update(hostile, {&row}), BadTableName);
+    EXPECT_THROW(engine->delete_from(hostile, {hostile.mk_key(8)}), BadTableName);
+    EXPECT_THAT(log.statements(), IsEmpty());
+    EXPECT_THAT(rows("SELECT ID FROM T_NOTE"), ElementsAre("1"));
+    EXPECT_THAT(rows("SELECT ID FROM T_TICKET"), IsEmpty());
+}
+
 TEST_P(StatementsTest, ReadOnlyModeRefusesEveryWriteBeforeItSendsAnything)
 {
     EngineCloned reader(Engine::READ_ONLY, engine->get_conn(), engine->get_dialect(), nullptr);
