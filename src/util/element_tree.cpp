@@ -110,9 +110,32 @@ ElementsPtr Element::find_all(const String &name) const
     return found;
 }
 
-void Element::serialize(XmlWriter::Document &document) const
+namespace {
+
+/// Raises as writing the tree would, before anything of it is written.
+void check_tree(const Element &root)
 {
-    std::deque<XmlWriter::Element> open;
+    const auto check_element = [](const Element &element) {
+        XmlWriter::check_name(element.name_);
+        for (const auto &[name, value] : element.attrib_) {
+            XmlWriter::check_name(name);
+            XmlWriter::check_text(value);
+        }
+    };
+    const auto check_content = [](const String &text) { XmlWriter::check_text(text); };
+    walk(root, check_element, check_content, [] {});
+}
+
+void write_tree(const Element &root, XmlWriter::Document &document)
+{
+    // Elements end from the innermost out, also when an error cuts the walk short.
+    struct OpenElements : std::deque<XmlWriter::Element> {
+        ~OpenElements()
+        {
+            while (!empty())
+                pop_back();
+        }
+    } open;
     const auto start = [&](const Element &element) {
         XmlWriter::Element &tag = open.emplace_back(document, element.name_);
         for (const auto &[name, value] : element.attrib_)
@@ -120,13 +143,23 @@ void Element::serialize(XmlWriter::Document &document) const
     };
     const auto write = [&](const String &text) { open.back().set_content(text); };
     const auto end = [&] { open.pop_back(); };
-    walk(*this, start, write, end);
+    walk(root, start, write, end);
+}
+
+} // namespace
+
+void Element::serialize(XmlWriter::Document &document) const
+{
+    // A refusal halfway through would leave part of the tree in the document.
+    check_tree(*this);
+    write_tree(*this, document);
 }
 
 String Element::serialize() const
 {
+    // A refusal takes the document with it, so the checks of the writer are enough.
     XmlWriter::Document document;
-    serialize(document);
+    write_tree(*this, document);
     return document.end_document();
 }
 

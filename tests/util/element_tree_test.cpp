@@ -82,6 +82,30 @@ TEST(ElementTreeTest, WhiteSpaceReadsBackUnchanged)
     EXPECT_EQ(copy->get_attr("k"), text);
 }
 
+TEST(ElementTreeTest, ATreeThatCannotBeWrittenLeavesTheDocumentAsItWas)
+{
+    const auto tree = [](const auto &spoil) {
+        const ElementPtr a = parse("<a k='v'><b>fine</b><c><d/></c></a>");
+        spoil(*a->children_[1]->children_[0]);
+        return a;
+    };
+    const ElementPtr trees[] = {
+        tree([](Element &d) { d.set_text("\x01"); }),
+        tree([](Element &d) { d.name_ = "1d"; }),
+        tree([](Element &d) { d.attrib_["x y"] = "v"; }),
+        tree([](Element &d) { d.attrib_["x"] = "\xff"; }),
+    };
+    for (const ElementPtr &spoilt : trees) {
+        XmlWriter::Document document;
+        {
+            XmlWriter::Element root(document, "root");
+            EXPECT_THROW(spoilt->serialize(document), ValueError);
+            XmlWriter::Element after(document, "after");
+        }
+        EXPECT_EQ(document.get_string(), "<root><after/></root>\n");
+    }
+}
+
 TEST(ElementTreeTest, RefusesBadDocumentsSilently)
 {
     const String documents[] = {

@@ -60,7 +60,9 @@ public:
     /// Every direct child of that name.
     ElementsPtr find_all(const String &name) const;
 
+    /// @throws ValueError for a name or text that XML cannot hold, before anything is written.
     void serialize(XmlWriter::Document &document) const;
+    /// @throws ValueError as above.
     String serialize() const;
 
     // sub_element() with a mark for etree2json().
