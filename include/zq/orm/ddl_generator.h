@@ -11,17 +11,21 @@ namespace Zq {
 class SqlDialect;
 
 /// Writes the DDL of one table. Borrows the table and the dialect.
+/// The names of a table or column that never joined a schema are checked here, as those of the
+/// schema are when they join it: each must be a name (see ColumnExpr).
 ///
 /// A string column without a size is unbounded on SQLite, PostgreSQL and MySQL, and holds 4000
 /// characters elsewhere. Where a key or an index (on MySQL, a default too) needs a bound, that
 /// is 255.
 class ZQORM_API SqlTableGenerator {
 public:
-    SqlTableGenerator(const Table &table, SqlDialect *dialect) : table_(table), dialect_(dialect) {}
+    /// @throws BadTableName
+    SqlTableGenerator(const Table &table, SqlDialect *dialect);
 
     /// The CREATE TABLE statement, without a terminator.
     void gen_create_table(std::ostream &out) const;
     /// The definition of one column within that statement.
+    /// @throws BadColumnName
     void gen_typed_column(std::ostream &out, const Column &column) const;
     /// One ALTER TABLE line per foreign key, unless the dialect has them inside CREATE TABLE.
     void gen_fk_constraints(std::ostream &out) const;

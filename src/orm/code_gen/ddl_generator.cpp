@@ -2,6 +2,7 @@
 
 #include "code_gen/ddl_statements.h"
 #include "code_gen/output.h"
+#include "schema/sql_name.h"
 
 #include <set>
 #include <sstream>
@@ -34,6 +35,13 @@ std::vector<String> sequence_statements(const Schema &schema, SqlDialect &dialec
 
 } // namespace
 
+SqlTableGenerator::SqlTableGenerator(const Table &table, SqlDialect *dialect)
+    : table_(table), dialect_(dialect)
+{
+    if (!is_sql_name(table.name()))
+        throw BadTableName(table.name());
+}
+
 void SqlTableGenerator::gen_create_table(std::ostream &out) const
 {
     out << create_table_statement(table_, *dialect_);
@@ -41,6 +49,8 @@ void SqlTableGenerator::gen_create_table(std::ostream &out) const
 
 void SqlTableGenerator::gen_typed_column(std::ostream &out, const Column &column) const
 {
+    if (!is_sql_name(column.name()))
+        throw BadColumnName(table_.name(), column.name());
     out << column_definition(table_, column, *dialect_);
 }
 

@@ -194,6 +194,22 @@ TEST(SqlTableGenerator, MysqlComparesBothEndsOfEveryKeyByteForByte)
         EXPECT_THAT(ddl, HasSubstr(definition));
 }
 
+TEST(SqlTableGenerator, WritesATableOrColumnOutsideASchemaOnlyUnderAName)
+{
+    Table table("T; DROP TABLE U");
+    table << Column("ID", Value::LONGINT, 0, Column::PK);
+    EXPECT_THROW(SqlTableGenerator(table, sql_dialect("SQLITE")), BadTableName);
+
+    table.set_name("main.T");
+    std::ostringstream out;
+    const SqlTableGenerator generator(table, sql_dialect("SQLITE"));
+    EXPECT_THROW(
+        generator.gen_typed_column(out, Column("X INTEGER); DROP TABLE U; --", Value::INTEGER)),
+        BadColumnName);
+    generator.gen_create_table(out);
+    EXPECT_EQ(out.str(), "CREATE TABLE main.T (\n\tID INTEGER NOT NULL\n\t, PRIMARY KEY (ID)\n)");
+}
+
 TEST(SqlTableGenerator, WritesConstraintsAndIndexesAsLines)
 {
     const XmlSchema schema(shop);
