@@ -13,7 +13,7 @@ constexpr std::string_view BEGIN = "// AUTOGEN_BEGIN";
 constexpr size_t ID_DIGITS = 3;
 constexpr size_t NOT_FOUND = std::string_view::npos;
 
-// `text` is what follows BEGIN.
+// `text` is the rest of the line after BEGIN.
 int read_id(std::string_view text, const String &file_name)
 {
     if (text.size() < ID_DIGITS + 2 || text[0] != '(' || text[ID_DIGITS + 1] != ')')
@@ -59,7 +59,8 @@ FileOutline outline_of(std::string_view text, const String &file_name)
         if (line_end == NOT_FOUND)
             throw CodeGenError("Can't find newline after AUTOGEN_BEGIN, file " + file_name);
         outline.chunks.emplace_back(text.substr(0, line_end + 1));
-        outline.ids.push_back(read_id(text.substr(marker + BEGIN.size()), file_name));
+        const size_t id_at = marker + BEGIN.size();
+        outline.ids.push_back(read_id(text.substr(id_at, line_end - id_at), file_name));
         text.remove_prefix(line_end + 1);
         text.remove_prefix(body_length(text, file_name));
     }

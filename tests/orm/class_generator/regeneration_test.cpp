@@ -76,6 +76,9 @@ TEST_F(Regeneration, DamagedMarkersLeaveTheFileAndItsBackupAlone)
         {"// AUTOGEN_BEGIN(003) {", "Can't find newline after AUTOGEN_BEGIN, file " + header_path},
         {begin("3") + END, "Wrong format of AUTOGEN section, file " + header_path},
         {"// AUTOGEN_BEGIN\n", "Wrong format of AUTOGEN section, file " + header_path},
+        // An id that runs on into the next line would take that line into the section's body.
+        {"// AUTOGEN_BEGIN(3\n0) int mine;\n" + END,
+         "Wrong format of AUTOGEN section, file " + header_path},
         {begin("003") + "// } AUTOGEN_END", "Can't find AUTOGEN_END in file: " + header_path},
         {begin("007") + "int mine;\n" + begin("003") + END,
          "Can't find AUTOGEN_END in file: " + header_path},
