@@ -103,8 +103,8 @@ public:
     /// written objects are Ghosts, and the deleted ones have left the session, until the
     /// transaction ends.
     ///
-    /// If it fails, the objects are as they were but some statements may have run: call rollback()
-    /// before trying again.
+    /// If it fails, it rolls back as rollback() does, since some of its statements may have run,
+    /// and raises: everything that the transaction wrote is pending again.
     /// @throws NullPK if a row that is to be changed has a null key.
     /// @throws NoDataFound if a row that is to be updated is not there.
     void flush();
@@ -132,6 +132,9 @@ private:
 
     void clone_engine(EngineSource *engine);
     EngineCloned &require_engine() const;
+    void run_flush();
+    /// Makes what the transaction's flushes wrote pending again, and rolls the transaction back.
+    void abandon_transaction(EngineCloned &engine) noexcept;
     bool is_logging() const { return logger_ != nullptr; }
     DataObject &object_for_row(const Table &table, ResultRow &row, unsigned pos, Refresh refresh);
     /// The object's row as it is in the database now, valid until the next call; or null.

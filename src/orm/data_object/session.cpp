@@ -227,6 +227,17 @@ void Session::load_collection(ObjectList &out, const Expression &from, const Exp
 
 void Session::flush()
 {
+    EngineCloned &engine = require_engine();
+    try {
+        run_flush();
+    } catch (...) {
+        abandon_transaction(engine);
+        throw;
+    }
+}
+
+void Session::run_flush()
+{
     debug("flush started");
     try {
         Flush(*this).run();
@@ -241,18 +252,25 @@ void Session::commit()
 {
     EngineCloned &engine = require_engine();
     try {
-        flush();
+        run_flush();
         engine.commit();
     } catch (...) {
-        transaction_->roll_back();
-        try {
-            engine.rollback();
-        } catch (...) {
-            // The error that ended the commit is the one to report.
-        }
+        abandon_transaction(engine);
         throw;
     }
     transaction_->forget();
+}
+
+/// The statements that a failed flush has sent may stay in the transaction (SQLite, MariaDB and
+/// psqlODBC undo only the statement that failed), and the flush is to be sent whole once more.
+void Session::abandon_transaction(EngineCloned &engine) noexcept
+{
+    transaction_->roll_back();
+    try {
+        engine.rollback();
+    } catch (...) {
+        // The error that ended the flush or the commit is the one to report.
+    }
 }
 
 // The objects are restored even when the ROLLBACK fails: a transaction that cannot be ended has

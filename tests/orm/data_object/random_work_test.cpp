@@ -111,11 +111,11 @@ protected:
         else if (dice < 93)
             flush();
         else if (dice < 95)
-            fail_a_flush();
+            fail_to(&Session::flush);
         else if (dice < 96)
             roll_back();
         else if (dice < 97)
-            fail_a_commit();
+            fail_to(&Session::commit);
         else
             commit();
     }
@@ -265,18 +265,11 @@ private:
         return book;
     }
 
-    void fail_a_flush()
+    /// A flush or a commit that fails has rolled the transaction back.
+    void fail_to(void (Session::*end_of_work)())
     {
         const Object book = break_a_book();
-        EXPECT_THROW(session->flush(), DBError);
-        roll_back();
-        book->set("SHELF_ROOM", Value());
-    }
-
-    void fail_a_commit()
-    {
-        const Object book = break_a_book();
-        EXPECT_THROW(session->commit(), DBError);
+        EXPECT_THROW(((*session).*end_of_work)(), DBError);
         forget_uncommitted();
         book->set("SHELF_ROOM", Value());
     }

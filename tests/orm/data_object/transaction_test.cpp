@@ -164,6 +164,26 @@ TEST_P(TransactionTest, AFailedCommitTakesTheEarlierFlushesBackWhicheverStepFail
                 ElementsAre(std::to_string(faults.size() - 1)));
 }
 
+// The statements of a failed flush that ran before the one that failed stay in the transaction on
+// every database, unless it is rolled back.
+TEST_P(TransactionTest, AFailedFlushHasRolledBackSoThatTheNextCommitWritesEachRowOnce)
+{
+    given("T_NOTE (ID)", {"2"});
+    const Object early = add("T_CLIENT", {{"NAME", "early"}});
+    session->flush();
+    const Object late = add("T_CLIENT", {{"NAME", "late"}});
+    const Object note = add("T_NOTE", {{"ID", 2}, {"NAME", "taken"}});
+    EXPECT_THROW(session->flush(), DBError);
+    for (const Object &object : {early, late, note})
+        EXPECT_EQ(object->status(), DataObject::New);
+    EXPECT_FALSE(early->assigned_key());
+
+    run("DELETE FROM T_NOTE");
+    session->commit();
+    EXPECT_THAT(committed_rows("SELECT NAME FROM T_CLIENT"), UnorderedElementsAre("early", "late"));
+    EXPECT_THAT(rows("SELECT ID, NAME FROM T_NOTE"), ElementsAre("2 taken"));
+}
+
 TEST_P(TransactionTest, AnUpdateOfARowThatIsGoneFailsTheFlush)
 {
     given("T_CLIENT (ID, NAME)", {"1, 'ann'", "2, 'bob'"});
