@@ -14,9 +14,11 @@ namespace Zq {
 
 namespace {
 
-/// The text form, with a zero for each digit. A text may end after the date or the seconds.
+/// The text form, with a zero for each digit. A text may end after the date, the minutes or the
+/// seconds, and the fraction of a second may have fewer digits.
 constexpr std::string_view PATTERN = "0000-00-00T00:00:00.000";
 constexpr std::size_t DATE_LENGTH = 10;
+constexpr std::size_t MINUTES_LENGTH = 16;
 constexpr std::size_t SECONDS_LENGTH = 19;
 
 struct Field {
@@ -29,24 +31,35 @@ constexpr Field HOUR{11, 2}, MINUTE{14, 2}, SECOND{17, 2}, MILLISEC{20, 3};
 
 constexpr char CAST_TARGET[] = "DateTime YYYY-mm-dd([T ]HH:MM:SS(.XXX)?)?";
 
-bool matches_pattern(std::string_view text)
+/// How much of the text is read: the date, the minutes, the seconds, or the seconds and up to
+/// three digits of a fraction, the forms that SQLite and its tools write. Further digits and
+/// whatever follows a fraction are ignored. 0 when the text begins with none of them.
+std::size_t read_length(std::string_view text)
 {
-    text = text.substr(0, PATTERN.size());
     const auto matches = [](char c, char wanted) {
         return wanted == '0' ? StrUtils::is_digit(c) : c == wanted || (wanted == 'T' && c == ' ');
     };
+    const auto begins_with_pattern = [&](std::size_t length) {
+        return text.size() >= length &&
+               std::equal(text.begin(), text.begin() + length, PATTERN.begin(), matches);
+    };
     const std::size_t length = text.size();
-    return (length == DATE_LENGTH || length == SECONDS_LENGTH || length == PATTERN.size()) &&
-           std::equal(text.begin(), text.end(), PATTERN.begin(), matches);
+    if (length == DATE_LENGTH || length == MINUTES_LENGTH || length == SECONDS_LENGTH)
+        return begins_with_pattern(length) ? length : 0;
+    std::size_t read = MILLISEC.start + 1;
+    if (!begins_with_pattern(read))
+        return 0;
+    while (read < PATTERN.size() && StrUtils::is_digit(text[read]))
+        ++read;
+    return read;
 }
 
-/// 0 for a field beyond the end of the text.
+/// 0 for a field beyond the end of the text; missing digits at the end of the field count as 0.
 int read_field(std::string_view text, Field field)
 {
     int number = 0;
-    if (field.start < text.size())
-        for (const char digit : text.substr(field.start, field.width))
-            number = number * 10 + (digit - '0');
+    for (std::size_t i = field.start; i < field.start + field.width; ++i)
+        number = number * 10 + (i < text.size() ? text[i] - '0' : 0);
     return number;
 }
 
@@ -126,11 +139,12 @@ String to_stdstring(const DateTime &t, bool msec)
 
 DateTime &from_stdstring(const String &text, DateTime &t)
 {
-    if (!matches_pattern(text))
+    const std::string_view read = std::string_view(text).substr(0, read_length(text));
+    if (read.empty())
         throw ValueBadCast(text, CAST_TARGET);
-    return t = dt_make(read_field(text, YEAR), read_field(text, MONTH), read_field(text, DAY),
-                       read_field(text, HOUR), read_field(text, MINUTE), read_field(text, SECOND),
-                       read_field(text, MILLISEC));
+    return t = dt_make(read_field(read, YEAR), read_field(read, MONTH), read_field(read, DAY),
+                       read_field(read, HOUR), read_field(read, MINUTE), read_field(read, SECOND),
+                       read_field(read, MILLISEC));
 }
 
 } // namespace Zq

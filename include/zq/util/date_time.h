@@ -28,8 +28,9 @@ ZQUTIL_API DateTime now();
 /// @throws ValueBadCast for not-a-date-time and the infinities, which have no such text.
 ZQUTIL_API String to_stdstring(const DateTime &t, bool msec = false);
 
-/// Reads YYYY-MM-DD, optionally followed by 'T' or a blank and HH:MM:SS, and then by a point and
-/// three digits, after which anything is ignored. Writes `t` only on success.
+/// Reads YYYY-MM-DD, optionally followed by 'T' or a blank and HH:MM or HH:MM:SS, and then by a
+/// point and the digits of a fraction of a second, of which the milliseconds are read; anything
+/// after them is ignored. Writes `t` only on success.
 /// @throws ValueBadCast for any other text, std::out_of_range for an impossible date.
 ZQUTIL_API DateTime &from_stdstring(const String &text, DateTime &t);
 

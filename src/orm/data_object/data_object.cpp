@@ -7,7 +7,6 @@
 
 #include <orm/session.h>
 
-#include <algorithm>
 #include <atomic>
 #include <string_view>
 
@@ -17,15 +16,28 @@ namespace {
 
 std::atomic<std::uint64_t> next_serial{0};
 
-/// A size counts the characters of UTF-8 text, as PostgreSQL, MySQL and the SQL standard do.
+/// A size counts the characters of UTF-8 text, as PostgreSQL, MySQL and the SQL standard do. A
+/// byte that does not belong to a well-formed character counts as one of its own, so that text
+/// which is not UTF-8 is never let through longer than its bytes would be.
 bool has_more_characters(std::string_view text, std::size_t most)
 {
     if (text.size() <= most)
         return false;
-    const auto is_first_byte = [](char c) {
-        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    };
-    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), is_first_byte)) > most;
+    std::size_t characters = 0;
+    int continuations = 0; // still expected after the first byte of a character
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte & 0xC0) == 0x80 && continuations > 0) {
+            --continuations;
+            continue;
+        }
+        ++characters;
+        continuations = byte >= 0xC2 && byte <= 0xDF   ? 1
+                        : byte >= 0xE0 && byte <= 0xEF ? 2
+                        : byte >= 0xF0 && byte <= 0xF4 ? 3
+                                                       : 0;
+    }
+    return characters > most;
 }
 
 } // namespace

@@ -138,12 +138,15 @@ TEST_P(SQLiteClientRows, EveryFormOfADateTimeReadsAsTheSameTime)
            "(1, '2024-01-02T03:04:05'), (2, '2024-01-02 03:04:05'), "
            "(3, '2024-01-02 03:04:05.000'), (4, '2024-01-02T03:04:05.000'), "
            "(5, datetime('2024-01-02 03:04:05')), (6, '2024-01-02 03:04:05.250'), "
-           "(7, '2024-01-02T03:04:05.250'), (8, '2024-01-02'), (9, date('2024-01-02'));");
+           "(7, '2024-01-02T03:04:05.250'), (8, '2024-01-02'), (9, date('2024-01-02')), "
+           "(10, '2024-01-02 03:04:05.25'), (11, '2024-01-02T03:04:05.250000'), "
+           "(12, '2024-01-02 03:04');");
     open(events);
     const DateTime whole = dt_make(2024, 1, 2, 3, 4, 5),
                    with_millisec = dt_make(2024, 1, 2, 3, 4, 5, 250), day = dt_make(2024, 1, 2);
-    const std::vector<DateTime> expected{whole,         whole,         whole, whole, whole,
-                                         with_millisec, with_millisec, day,   day};
+    const std::vector<DateTime> expected{
+        whole,         whole, whole, whole,         whole,         with_millisec,
+        with_millisec, day,   day,   with_millisec, with_millisec, dt_make(2024, 1, 2, 3, 4)};
     const ObjectList objects = query("EVENTS");
     ASSERT_EQ(objects.size(), expected.size());
     for (size_t i = 0; i < objects.size(); ++i)

@@ -52,6 +52,10 @@ TEST_F(DataObjectTest, ARefusedOrNeedlessWriteChangesNothing)
 
     EXPECT_ERROR(ann->set("NAME", "eleven char"), StringTooLong,
                  "Can't set value of T_CLIENT.NAME with 'eleven char', having max length 10");
+    // The size counts characters; a byte outside any character counts as one.
+    EXPECT_THROW(ann->set("NAME", String(11, '\x80')), StringTooLong);
+    EXPECT_THROW(ann->set("NAME", "\xC3\xA9" + String(10, '\xA9')), StringTooLong);
+    EXPECT_THROW(ann->set("NAME", "\xF0\x9F\x8D\x90\x90" + String(9, 'x')), StringTooLong);
     EXPECT_ERROR(ann->set("GRADE", 6), ReadOnlyColumn, HasSubstr("GRADE"));
     EXPECT_THROW(ann->set("GRADE", Decimal("1.2")), ValueBadCast);
     EXPECT_THROW(ann->set("AGE", 1), ColumnNotFoundInMetaData);
@@ -61,6 +65,7 @@ TEST_F(DataObjectTest, ARefusedOrNeedlessWriteChangesNothing)
     EXPECT_THAT(ann->raw_values(), ElementsAre(1, "ann", 5));
 
     ann->set("name", "ten chars.");
+    ann->set("NAME", "\xF0\x9F\x8D\x90\xE4\xB8\x96\xC3\xA9" + String(7, 'x'));
     EXPECT_EQ(ann->status(), DataObject::Dirty);
 }
 
