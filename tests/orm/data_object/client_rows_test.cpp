@@ -71,8 +71,13 @@ INSTANTIATE_TEST_SUITE_P(Databases, SQLiteClientRows, only_databases({"sqlite", 
 
 TEST_P(SQLiteClientRows, APlainIntegerKeyIsGeneratedAsTheRowId)
 {
+    // The trigger's insert elsewhere does not become the new row's id.
     client("CREATE TABLE ITEM (ID INTEGER PRIMARY KEY, NAME VARCHAR(20));"
-           "INSERT INTO ITEM VALUES (5, 'shell');");
+           "INSERT INTO ITEM VALUES (5, 'shell');"
+           "CREATE TABLE LOG (ID INTEGER PRIMARY KEY AUTOINCREMENT, ITEM_ID INTEGER);"
+           "INSERT INTO LOG VALUES (100, 5);"
+           "CREATE TRIGGER LOG_ITEM AFTER INSERT ON ITEM "
+           "BEGIN INSERT INTO LOG (ITEM_ID) VALUES (NEW.ID); END;");
     open(R"(<table name="ITEM" autoinc="true">
                 <column name="ID" type="longint"><primary-key/></column>
                 <column name="NAME" type="string" size="20"/>
@@ -84,6 +89,7 @@ TEST_P(SQLiteClientRows, APlainIntegerKeyIsGeneratedAsTheRowId)
     EXPECT_EQ(first->get("ID").as_longint(), 6);
     EXPECT_EQ(second->get("ID").as_longint(), 7);
     EXPECT_EQ(client("SELECT ID, NAME FROM ITEM ORDER BY ID;"), "5\tshell\n6\tfirst\n7\tsecond\n");
+    EXPECT_EQ(client("SELECT ID, ITEM_ID FROM LOG ORDER BY ID;"), "100\t5\n101\t6\n102\t7\n");
 }
 
 const String events = R"(
