@@ -18,17 +18,20 @@ struct Comparison {
     const char *name;
     Workload *hand_written;
     Workload *mapped;
-    bool needs_rows;
+    /// Fills the database before each side's run, if it is not null.
+    Workload *setup;
     /// The most that zqorm may take, as a multiple of the hand-written time. Shown, never enforced.
     double limit;
 };
 
 constexpr Comparison COMPARISONS[] = {
-    {"insert", HandWritten::insert, Mapped::insert, false, 2.5},
-    {"load", HandWritten::load, Mapped::load, true, 2.5},
-    {"get", HandWritten::get, Mapped::get, true, 3.0},
-    {"update", HandWritten::update, Mapped::update, true, 2.0},
-    {"delete", HandWritten::remove, Mapped::remove, true, 2.5},
+    {"insert", HandWritten::insert, Mapped::insert, nullptr, 2.5},
+    {"load", HandWritten::load, Mapped::load, HandWritten::insert, 2.5},
+    {"get", HandWritten::get, Mapped::get, HandWritten::insert, 3.0},
+    {"update", HandWritten::update, Mapped::update, HandWritten::insert, 2.0},
+    {"delete", HandWritten::remove, Mapped::remove, HandWritten::insert, 2.5},
+    // Tracks with their albums and artists, against one JOIN; the same store at every size.
+    {"navigate", HandWritten::navigate, Mapped::navigate, fill_store, 3.0},
 };
 
 struct Outcome {
@@ -37,11 +40,11 @@ struct Outcome {
     std::uint64_t left;
 };
 
-Outcome run(Workload *work, Shape shape, bool needs_rows)
+Outcome run(Workload *work, Shape shape, Workload *setup)
 {
     const Database db;
-    if (needs_rows)
-        HandWritten::insert(db, shape);
+    if (setup)
+        setup(db, shape);
     Outcome outcome{};
     outcome.time = milliseconds([&] { outcome.read = work(db, shape); });
     outcome.left = db.checksum();
@@ -55,11 +58,11 @@ void compare(const Comparison &c, Shape shape, int rounds)
         // Going first by turns, neither side always finds the heap as the other has left it.
         Outcome theirs{}, ours{};
         if (round % 2 == 0) {
-            theirs = run(c.hand_written, shape, c.needs_rows);
-            ours = run(c.mapped, shape, c.needs_rows);
+            theirs = run(c.hand_written, shape, c.setup);
+            ours = run(c.mapped, shape, c.setup);
         } else {
-            ours = run(c.mapped, shape, c.needs_rows);
-            theirs = run(c.hand_written, shape, c.needs_rows);
+            ours = run(c.mapped, shape, c.setup);
+            theirs = run(c.hand_written, shape, c.setup);
         }
         if (ours.read != theirs.read || ours.left != theirs.left)
             throw std::runtime_error(std::string(c.name) + ": the two sides have different data");
@@ -94,7 +97,7 @@ int main(int argc, char **argv)
     const int rounds = argc > 2 ? std::atoi(argv[2]) : 9;
     if (argc > 4 || orders < 10 || rounds < 1) {
         std::fputs("Usage: zqorm_bench [orders [rounds "
-                   "[insert|load|get|update|delete|growth|memory]]]\n",
+                   "[insert|load|get|update|delete|navigate|growth|memory]]]\n",
                    stderr);
         return 2;
     }

@@ -12,12 +12,15 @@ namespace Bench {
 using Workload = std::uint64_t(const Database &db, Shape shape);
 
 namespace HandWritten {
-Workload insert, load, get, update, remove;
+Workload insert, load, get, update, remove, navigate;
 }
 
 namespace Mapped {
-Workload insert, load, get, update, remove;
+Workload insert, load, get, update, remove, navigate;
 }
+
+/// Fills the tables of artists, albums and tracks that navigate() reads.
+Workload fill_store;
 
 /// How the time grows from a tenth of `orders` to all of them, when one client has them all.
 void report_growth(int orders, int rounds);
