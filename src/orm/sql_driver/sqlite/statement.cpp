@@ -195,6 +195,8 @@ void SQLiteStatement::read_cell(int column, Value &cell, int type) const
     case SQLITE_INTEGER:
         if (const LongInt number = sqlite3_column_int64(stmt, column); type == Value::LONGINT)
             cell = number;
+        else if (type == Value::INTEGER && number == static_cast<int>(number))
+            cell = static_cast<int>(number);
         else
             set_text(SQLiteText::of_integer(number, buffer));
         return;
