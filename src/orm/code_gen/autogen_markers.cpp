@@ -13,10 +13,13 @@ constexpr std::string_view BEGIN = "// AUTOGEN_BEGIN";
 constexpr size_t ID_DIGITS = 3;
 constexpr size_t NOT_FOUND = std::string_view::npos;
 
-// `text` is the rest of the line after BEGIN.
+// `text` is the rest of the line after BEGIN. A tab among the id's characters is refused: once
+// expanded in the updated file, it would move the closing parenthesis, and no update would read
+// that file again.
 int read_id(std::string_view text, const String &file_name)
 {
-    if (text.size() < ID_DIGITS + 2 || text[0] != '(' || text[ID_DIGITS + 1] != ')')
+    if (text.size() < ID_DIGITS + 2 || text[0] != '(' || text[ID_DIGITS + 1] != ')' ||
+        text.substr(1, ID_DIGITS).find('\t') != NOT_FOUND)
         throw CodeGenError("Wrong format of AUTOGEN section, file " + file_name);
     return static_cast<int>(std::strtol(String(text.substr(1, ID_DIGITS)).c_str(), nullptr, 10));
 }

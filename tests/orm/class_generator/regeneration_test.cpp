@@ -79,6 +79,9 @@ TEST_F(Regeneration, DamagedMarkersLeaveTheFileAndItsBackupAlone)
         // An id that runs on into the next line would take that line into the section's body.
         {"// AUTOGEN_BEGIN(3\n0) int mine;\n" + END,
          "Wrong format of AUTOGEN section, file " + header_path},
+        // Expanded, the tab would leave a begin line that no update reads again.
+        {"// AUTOGEN_BEGIN(\t03) {\n" + END,
+         "Wrong format of AUTOGEN section, file " + header_path},
         {begin("003") + "// } AUTOGEN_END", "Can't find AUTOGEN_END in file: " + header_path},
         {begin("007") + "int mine;\n" + begin("003") + END,
          "Can't find AUTOGEN_END in file: " + header_path},
