@@ -159,6 +159,22 @@ TEST_P(SQLiteClientRows, EveryFormOfADateTimeReadsAsTheSameTime)
         EXPECT_EQ(objects[i]->get("MADE").as_date_time(), expected[i]) << "row " << i + 1;
 }
 
+TEST_P(SQLiteClientRows, ADateTimeThatIsNoneIsRefusedAndNeverTakenForNull)
+{
+    // SQLite keeps any value in any column: here seconds since the epoch, and texts that are no
+    // date-time or one that SQLite's ODBC driver reads in its own way.
+    const ScopedEnv utc("TZ", "UTC");
+    client(create_events + "INSERT INTO EVENTS (ID, MADE) VALUES "
+                           "(1, 1704164645), (2, '2024-01-02 3:04:05'), (3, ''), (4, 'soon'), "
+                           "(5, '2024-13-02 03:04:05'), (6, '24-01-02'), (7, NULL);");
+    open(events);
+    EXPECT_EQ(query("EVENTS", Expression("ID") == Value(1)).at(0)->get("MADE"),
+              Value(dt_make(2024, 1, 2, 3, 4, 5)));
+    for (int id = 2; id <= 6; ++id)
+        EXPECT_THROW(query("EVENTS", Expression("ID") == Value(id)), ValueBadCast) << "row " << id;
+    EXPECT_TRUE(query("EVENTS", Expression("ID") == Value(7)).at(0)->get("MADE").is_null());
+}
+
 TEST_P(SQLiteClientRows, AnUpdateLeavesTheDateTimesThatItDidNotChangeAsTheyWere)
 {
     client(create_events + "INSERT INTO EVENTS VALUES "

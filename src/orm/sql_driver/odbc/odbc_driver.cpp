@@ -85,8 +85,21 @@ Value decimal_value(String text)
     return Value(std::move(text)).as_decimal();
 }
 
+/// SQLite keeps whatever a program gave it, and its ODBC driver gives a NULL for a date-time that
+/// it cannot read. The text is read as the native driver reads it, and left a text, to be refused
+/// with its conversion, where it is none.
+Value sqlite_date_time(String text)
+{
+    Value value(std::move(text));
+    try {
+        value = value.as_date_time();
+    } catch (const std::logic_error &) {
+    }
+    return value;
+}
+
 /// Meaningless if the field turns out to be null or unreadable.
-Value read_field(zqodbc::field_reader &field)
+Value read_field(zqodbc::field_reader &field, bool speaks_sqlite)
 {
     switch (const SQLSMALLINT sql_type = field.sql_type()) {
     case SQL_NUMERIC:
@@ -106,6 +119,8 @@ Value read_field(zqodbc::field_reader &field)
     case SQL_TYPE_DATE:
     case SQL_TYPE_TIME:
     case SQL_TYPE_TIMESTAMP: {
+        if (speaks_sqlite)
+            return sqlite_date_time(field.as_string());
         const SQL_TIMESTAMP_STRUCT timestamp = field.as_date_time();
         return field.failed() || field.is_null() ? Value() : from_timestamp(timestamp);
     }
@@ -157,7 +172,7 @@ public:
         row.resize(stmt_.columns().size());
         for (size_t i = 0; i < row.size(); ++i) {
             zqodbc::field_reader field = stmt_.field(static_cast<int>(i + 1));
-            Value value = read_field(field);
+            Value value = read_field(field, speaks_sqlite_);
             check(!field.failed(), stmt_);
             row[i].first = field.name();
             row[i].second = field.is_null() ? Value() : std::move(value);
