@@ -107,6 +107,28 @@ String as_converted(Value cell, int type)
     }
 }
 
+/// Fetches the rows of `query` both plainly and for `type`, and checks that each cell fetched for
+/// the type is the plain one converted.
+void expect_fetched_as_converted(SqlConnection &conn, const String &query, int type)
+{
+    const std::vector<int> types(8, type);
+    const auto plain = conn.new_cursor(), typed = conn.new_cursor();
+    plain->prepare(query);
+    typed->prepare(query);
+    plain->exec();
+    typed->exec();
+    ResultRow row, typed_row;
+    for (int n = 0; plain->fetch_into(row); ++n) {
+        ASSERT_TRUE(typed->fetch_into(typed_row, types));
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            EXPECT_EQ(row[i].first, typed_row[i].first);
+            EXPECT_EQ(as_converted(typed_row[i].second, type), as_converted(row[i].second, type))
+                << "row " << n << ", column " << i << " as " << Value::get_type_name(type);
+        }
+    }
+    EXPECT_FALSE(typed->fetch_into(typed_row, types));
+}
+
 TEST_F(SQLiteDriverTest, ACellFetchedForATypeConvertsAsItsTextWould)
 {
     change(*conn, "CREATE TABLE T (F DOUBLE PRECISION, D NUMERIC, UNTYPED)");
@@ -134,26 +156,44 @@ TEST_F(SQLiteDriverTest, ACellFetchedForATypeConvertsAsItsTextWould)
     for (const Value &cell : cells)
         change(*conn, "INSERT INTO T VALUES (?, ?, ?)", {cell, cell, cell});
     change(*conn, "INSERT INTO T VALUES (0.1 + 0.2, 0.1 + 0.2, 0.1 + 0.2)");
-    const String query = "SELECT F, D, UNTYPED, D * 3 FROM T";
-    for (int type = Value::INVALID; type <= Value::FLOAT + 1; ++type) {
-        const std::vector<int> types(4, type);
-        const auto plain = conn->new_cursor(), typed = conn->new_cursor();
-        plain->prepare(query);
-        typed->prepare(query);
-        plain->exec();
-        typed->exec();
-        ResultRow row, typed_row;
-        while (plain->fetch_into(row)) {
-            ASSERT_TRUE(typed->fetch_into(typed_row, types));
-            for (std::size_t i = 0; i < row.size(); ++i) {
-                EXPECT_EQ(row[i].first, typed_row[i].first);
-                EXPECT_EQ(as_converted(typed_row[i].second, type),
-                          as_converted(row[i].second, type))
-                    << "column " << i << " as " << Value::get_type_name(type);
-            }
+    for (int type = Value::INVALID; type <= Value::FLOAT + 1; ++type)
+        expect_fetched_as_converted(*conn, "SELECT F, D, UNTYPED, D * 3 FROM T", type);
+}
+
+TEST_F(SQLiteDriverTest, AREALFetchedAsADecimalIsTheDecimalOfItsText)
+{
+    change(*conn, "CREATE TABLE T (F DOUBLE PRECISION, D NUMERIC)");
+    std::vector<double> reals = {0.0,
+                                 -0.0,
+                                 1e-4,
+                                 std::nextafter(1e-4, 0.0),
+                                 std::nextafter(1e-4, 1.0),
+                                 1e14,
+                                 std::nextafter(1e14, 0.0),
+                                 99999999999999.9,
+                                 9999999999999.99,
+                                 0.1 + 0.2,
+                                 1.0 / 3,
+                                 2.5,
+                                 5e-324,
+                                 1e300};
+    std::mt19937_64 random(7);
+    for (LongInt limit = 10; limit <= 100'000'000'000'000'000; limit *= 10)
+        for (int places = 0; places <= 20; ++places) {
+            const auto mantissa =
+                static_cast<LongInt>(random() % static_cast<std::uint64_t>(limit));
+            const double real = static_cast<double>(mantissa) / std::pow(10.0, places);
+            reals.insert(reals.end(), {real, -real, std::nextafter(real, 0.0)});
         }
-        EXPECT_FALSE(typed->fetch_into(typed_row, types));
+    for (int i = 0; i < 300; ++i) {
+        const auto bits = random();
+        double real = 0;
+        std::memcpy(&real, &bits, sizeof real);
+        reals.push_back(real);
     }
+    for (const double real : reals)
+        change(*conn, "INSERT INTO T VALUES (?, ?)", {real, real});
+    expect_fetched_as_converted(*conn, "SELECT F, D, D * 1 FROM T", Value::DECIMAL);
 }
 
 TEST_F(SQLiteDriverTest, KeepsAnyFloatBitForBitAndAnyDecimalOfFifteenDigits)

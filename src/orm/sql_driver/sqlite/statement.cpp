@@ -179,7 +179,7 @@ void SQLiteStatement::describe_columns()
 
 // Numbers are spelled here, which is several times faster than SQLite's own conversion. A cell
 // wanted as another type than String is converted from that text, without storing it; integers
-// wanted as integers skip the text.
+// wanted as integers skip the text, and so do most REALs wanted as Decimals.
 void SQLiteStatement::read_cell(int column, Value &cell, int type) const
 {
     sqlite3_stmt *const stmt = stmt_.get();
@@ -202,6 +202,11 @@ void SQLiteStatement::read_cell(int column, Value &cell, int type) const
         return;
     case SQLITE_FLOAT:
         if (const double real = sqlite3_column_double(stmt, column); std::isfinite(real)) {
+            if (type == Value::DECIMAL)
+                if (const auto number = SQLiteText::short_decimal(real)) {
+                    cell = *number;
+                    return;
+                }
             const std::string_view text = SQLiteText::of_real(real, buffer);
             if (text.size() <= SQLiteText::real_digits || columns_[column].holds_floats ||
                 SQLiteText::count_digits(text) <= SQLiteText::real_digits ||

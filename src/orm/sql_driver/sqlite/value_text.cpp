@@ -13,6 +13,8 @@ namespace {
 // SQLite writes the numbers outside these bounds with an exponent.
 constexpr double least_plain_real = 1e-4;
 constexpr double least_huge_real = 1e15;
+/// The numbers of short_decimal() stay below this, digits and all.
+constexpr double least_long_real = 1e14;
 
 std::string_view up_to(const char *end, const Buffer &buffer)
 {
@@ -46,6 +48,29 @@ std::string_view of_real(double number, Buffer &buffer)
         end += 2;
     }
     return up_to(end, buffer);
+}
+
+// The digits of of_real() are the fewest after the point with which the number reads back. Whether
+// n with p digits after the point does so is told by n / 10^p: with both exact, the quotient is
+// rounded once, as reading the text would round it. Below 10^14 the product number * 10^p is off by
+// far less than one, so that such an n, if there is one, lies next to its rounding; and there is
+// only one, since no two numbers of fifteen digits or fewer read as the same double.
+std::optional<Decimal> short_decimal(double number)
+{
+    if (number == 0)
+        return Decimal();
+    const double size = std::fabs(number);
+    if (!(size >= least_plain_real && size < least_long_real))
+        return std::nullopt;
+    double scale = 1;
+    for (int places = 0;; ++places, scale *= 10) {
+        const double nearest = std::round(number * scale);
+        if (std::fabs(nearest) >= least_long_real - 1)
+            return std::nullopt;
+        for (const double digits : {nearest, nearest - 1, nearest + 1})
+            if (digits / scale == number)
+                return Decimal(static_cast<LongInt>(digits), places);
+    }
 }
 
 int count_digits(std::string_view real)

@@ -4,6 +4,7 @@
 #include <util/decimal.h>
 
 #include <array>
+#include <optional>
 #include <string_view>
 
 /// The texts in which values travel to and from SQLite, made without allocating.
@@ -18,6 +19,10 @@ std::string_view of_integer(LongInt number, Buffer &buffer);
 
 /// The shortest digits that identify a finite number, laid out as SQLite does: "2.0", "1.0e-05".
 std::string_view of_real(double number, Buffer &buffer);
+
+/// The Decimal that of_real() spells, for zero and for a number from 1e-4 to below 1e14 whose
+/// digits are at most 14; nothing for any other number. It is found without the text.
+std::optional<Decimal> short_decimal(double number);
 
 /// The significant digits in a text made by of_real().
 int count_digits(std::string_view real);
