@@ -189,10 +189,13 @@ public:
         if (sql_.empty())
             sql_ = dialect_.select_last_inserted_id(table_.name());
         cursor_->prepare(sql_);
+        cursor_->exec();
         LongInt id = 0;
-        for (const ResultRow &row : cursor_->exec(Values()))
-            if (id == 0 && !row.front().second.is_null())
-                id = row.front().second.as_longint();
+        // The row is kept from one read to the next, with its storage and column name.
+        static const std::vector<int> types{Value::LONGINT};
+        while (cursor_->fetch_into(row_, types))
+            if (id == 0 && !row_.front().second.is_null())
+                id = row_.front().second.as_longint();
         // MySQL and SQLite answer 0 where they have generated nothing yet.
         if (id == 0)
             throw NoDataFound("No id was generated for the row inserted into " + table_.name());
@@ -204,6 +207,7 @@ private:
     const SqlDialect &dialect_;
     const Table &table_;
     String sql_;
+    ResultRow row_;
 };
 
 /// An UPDATE reported no row. MariaDB counts only the rows that it changed, unless the client
