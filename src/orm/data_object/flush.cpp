@@ -5,6 +5,8 @@
 #include "data_object/transaction_log.h"
 
 #include <algorithm>
+#include <charconv>
+#include <iterator>
 
 namespace Zq {
 
@@ -34,11 +36,24 @@ bool has_only_nulls(const DataObject &obj)
 std::uint64_t key_text_prefix(const DataObject &obj)
 {
     const auto &indices = obj.table().pk_indices();
-    String text = indices.empty() ? String() : obj.raw_values()[indices.front()].sql_str();
-    text += ',';
+    char digits[24];
+    String spelt;
+    std::string_view text;
+    if (!indices.empty()) {
+        const Value &first = obj.raw_values()[indices.front()];
+        // The SQL text of an integer is its digits, which need no string of their own.
+        if (first.get_type() == Value::INTEGER || first.get_type() == Value::LONGINT) {
+            const char *end = std::to_chars(digits, std::end(digits), first.as_longint()).ptr;
+            text = {digits, static_cast<std::size_t>(end - digits)};
+        } else {
+            text = spelt = first.sql_str();
+        }
+    }
     std::uint64_t prefix = 0;
-    for (std::size_t i = 0; i < sizeof prefix; ++i)
-        prefix = prefix << 8 | (i < text.size() ? static_cast<unsigned char>(text[i]) : 0);
+    for (std::size_t i = 0; i < sizeof prefix; ++i) {
+        const char c = i < text.size() ? text[i] : i == text.size() ? ',' : '\0';
+        prefix = prefix << 8 | static_cast<unsigned char>(c);
+    }
     return prefix;
 }
 

@@ -111,6 +111,29 @@ TEST_P(SessionTest, ChangingTwoSlavesOfOneMasterWritesBothAndNothingElse)
     EXPECT_EQ(orders[2]->status(), DataObject::Sync);
 }
 
+TEST_P(SessionTest, UpdatesAndDeletesGoInTheOrderOfTheKeyTextsOfAnyLength)
+{
+    // Signs, and keys that share their first eight characters.
+    const std::vector<String> ids = {"123456789013", "7", "-5", "123456789012", "-40", "12345678"};
+    std::vector<String> values;
+    for (const String &id : ids)
+        values.push_back(id + ", 'a'");
+    given("T_ORDER (ID, MEMO)", values);
+    for (const String &id : ids)
+        lazy("T_ORDER", std::stoll(id))->set("MEMO", "b");
+    for (const String &id : {"7", "123456789012", "-5"})
+        lazy("T_ORDER", std::stoll(id))->delete_object();
+    log.clear();
+    session->flush();
+
+    std::vector<String> keys;
+    for (const String &line : log.messages("sql"))
+        if (line.rfind("exec prepared:", 0) == 0)
+            keys.push_back(line.substr(line.rfind('=') + 1));
+    EXPECT_THAT(keys, ElementsAre(R"("-40")", R"("12345678")", R"("123456789013")", R"("-5")",
+                                  R"("123456789012")", R"("7")"));
+}
+
 TEST_P(SessionTest, AJoinGivesOneObjectPerTableAndPerRow)
 {
     given("T_CLIENT (ID, NAME)", {"1, 'ann'", "2, 'bob'"});
