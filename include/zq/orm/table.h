@@ -5,6 +5,7 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include <functional>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -38,7 +39,11 @@ public:
     /// @throws NullPointer if the table belongs to no schema.
     const Schema &schema() const { return *check_not_null(schema_, "get table's schema"); }
 
-    void set_name(const String &name) { name_ = name; }
+    void set_name(const String &name)
+    {
+        name_ = name;
+        name_hash_ = std::hash<String>()(name_);
+    }
     void set_xml_name(const String &xml_name) { xml_name_ = xml_name; }
     void set_class_name(const String &class_name) { class_name_ = class_name; }
     void set_seq_name(const String &seq_name) { seq_name_ = seq_name; }
@@ -95,12 +100,14 @@ public:
     std::vector<String> &find_fk_for(const Relation &relation, std::vector<String> &names) const;
 
 private:
-    friend class Schema; // completes the foreign keys of the columns
+    friend class Schema;      // completes the foreign keys of the columns
+    friend class IdentityMap; // hashes the name with each key
 
     void check_names(const Column &column) const;
     void update_pk(std::size_t index);
 
     String name_;
+    std::size_t name_hash_;
     String xml_name_;
     String class_name_;
     String seq_name_;

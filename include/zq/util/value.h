@@ -41,7 +41,17 @@ public:
     Value &operator=(Value &&other) noexcept;
     ~Value() { destroy(); }
 
-    void swap(Value &other) noexcept { std::swap(*this, other); }
+    void swap(Value &other) noexcept
+    {
+        if (type_ == STRING && other.type_ == STRING) {
+            string_.swap(other.string_);
+        } else if (type_ != STRING && other.type_ != STRING) {
+            std::swap(scalar_, other.scalar_);
+            std::swap(type_, other.type_);
+        } else {
+            std::swap(*this, other);
+        }
+    }
 
     /// Becomes this String, in the storage of the one that it holds, if any.
     void set_string(std::string_view text)

@@ -27,15 +27,6 @@ std::uint64_t hash_value(const Value &value)
     }
 }
 
-// Consecutive ids get consecutive hashes, so that rows read in order walk the buckets in order.
-std::uint32_t hash_key(const Table &table, const KeyValues &key)
-{
-    std::uint64_t hash = std::hash<String>()(table.name());
-    for (const Value *value : key)
-        hash = hash * 1000003 + hash_value(*value);
-    return static_cast<std::uint32_t>(hash + (hash >> 32) * 2654435761U);
-}
-
 bool has_key(const DataObject &obj, const Table &table, const KeyValues &key)
 {
     const auto &indices = obj.table().pk_indices();
@@ -61,6 +52,15 @@ std::size_t prime_from(std::size_t n)
 }
 
 } // namespace
+
+// Consecutive ids get consecutive hashes, so that rows read in order walk the buckets in order.
+std::uint32_t IdentityMap::hash_key(const Table &table, const KeyValues &key)
+{
+    std::uint64_t hash = table.name_hash_;
+    for (const Value *value : key)
+        hash = hash * 1000003 + hash_value(*value);
+    return static_cast<std::uint32_t>(hash + (hash >> 32) * 2654435761U);
+}
 
 DataObject *IdentityMap::find(const Table &table, const KeyValues &key) const
 {

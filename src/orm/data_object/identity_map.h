@@ -25,6 +25,7 @@ public:
     void clear() noexcept;
 
 private:
+    static std::uint32_t hash_key(const Table &table, const KeyValues &key);
     std::size_t bucket_of(std::uint32_t hash) const
     {
         return hash % static_cast<std::uint32_t>(buckets_.size());
