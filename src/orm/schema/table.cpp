@@ -29,7 +29,8 @@ bool fill_key(const Table &table, Key &key, ValueAt value_at)
 } // namespace
 
 Table::Table(const String &name, const String &xml_name, const String &class_name)
-    : name_(name), name_hash_(std::hash<String>()(name)), xml_name_(mk_xml_name(name, xml_name)), class_name_(class_name)
+    : name_(name), name_hash_(std::hash<String>()(name)), xml_name_(mk_xml_name(name, xml_name)),
+      class_name_(class_name)
 {}
 
 void Table::add_column(const Column &column)
