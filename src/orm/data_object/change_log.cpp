@@ -32,6 +32,9 @@ void ChangeLog::write(DataObject &obj, int index, Value value)
 
 void ChangeLog::reserve_for(const ChangeLog &other)
 {
+    // An empty log takes the other's storage as it is.
+    if (changes_.empty())
+        return;
     const std::size_t needed = changes_.size() + other.changes_.size();
     if (needed > changes_.capacity())
         changes_.reserve(std::max(needed, changes_.capacity() * 3 / 2));
@@ -39,7 +42,10 @@ void ChangeLog::reserve_for(const ChangeLog &other)
 
 void ChangeLog::take_over(ChangeLog &other) noexcept
 {
-    std::move(other.changes_.begin(), other.changes_.end(), std::back_inserter(changes_));
+    if (changes_.empty())
+        changes_ = std::move(other.changes_);
+    else
+        std::move(other.changes_.begin(), other.changes_.end(), std::back_inserter(changes_));
     other.changes_.clear();
 }
 

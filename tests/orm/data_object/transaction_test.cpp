@@ -129,6 +129,26 @@ TEST_P(TransactionTest, ARollbackMakesWhatItsFlushesWrotePendingAgain)
     EXPECT_EQ(work.doomed->session(), nullptr);
 }
 
+TEST_P(TransactionTest, ARollbackTakesBackEveryFlushOfTheTransaction)
+{
+    const Work work = flush_some_work(121);
+    const LongInt given_key = work.client->get("ID").as_longint();
+    const Object client = add("T_CLIENT", {{"NAME", "later"}}), order = add("T_ORDER");
+    link(order, "owner", client);
+    session->flush();
+    EXPECT_TRUE(client->assigned_key());
+    session->rollback();
+
+    expect_pending(work, given_key);
+    EXPECT_EQ(client->status(), DataObject::New);
+    EXPECT_FALSE(client->assigned_key());
+    EXPECT_TRUE(order->get("CLIENT_ID").is_null());
+    session->commit();
+    expect_stored(work, 121);
+    EXPECT_THAT(committed_rows("SELECT ID FROM T_ORDER WHERE CLIENT_ID = " + id_of(client)),
+                ElementsAre(id_of(order)));
+}
+
 TEST_P(TransactionTest, AFailedCommitTakesTheEarlierFlushesBackWhicheverStepFailed)
 {
     given("T_NOTE (ID, NAME)", {"1001, 'bad'", "1002, 'good'"});
