@@ -249,6 +249,20 @@ TEST_P(AnyClientRows, APageOfAJoinHoldsTheObjectsOfTheWholeJoin)
     EXPECT_EQ(page(5, 3), "bob tea");
 }
 
+TEST_P(AnyClientRows, ADateBeforeTheYearsOfADateTimeIsRefusedAsAValue)
+{
+    open(events);
+    session->create_schema();
+    session->commit();
+    client("INSERT INTO EVENTS (ID, MADE) VALUES (1, '1399-12-31 23:59:59');"
+           "INSERT INTO EVENTS (ID, MADE) VALUES (2, '1000-01-01 00:00:00');"
+           "INSERT INTO EVENTS (ID, MADE) VALUES (3, '1400-01-01 00:00:00');");
+    for (int id = 1; id <= 2; ++id)
+        EXPECT_THROW(query("EVENTS", Expression("ID") == Value(id)), ValueBadCast) << "row " << id;
+    EXPECT_EQ(query("EVENTS", Expression("ID") == Value(3)).at(0)->get("MADE"),
+              Value(dt_make(1400, 1, 1)));
+}
+
 String repeated(const String &text, int times)
 {
     String result;

@@ -6,7 +6,11 @@
 #include "sql_driver/sqlite/value_text.h"
 
 #include <orm/sql_dialect.h>
+#include <util/errors.h>
 #include <util/thread.h>
+
+#include <cstdio>
+#include <stdexcept>
 
 namespace Zq {
 
@@ -36,10 +40,19 @@ SQL_TIMESTAMP_STRUCT to_timestamp(const DateTime &time)
             static_cast<SQLUINTEGER>(dt_millisec(time) * nanoseconds_per_millisecond)};
 }
 
+/// @throws ValueBadCast for a date that a DateTime cannot hold, such as one before 1400 or
+/// MySQL's day 0.
 DateTime from_timestamp(const SQL_TIMESTAMP_STRUCT &t)
 {
-    return dt_make(t.year, t.month, t.day, t.hour, t.minute, t.second,
-                   static_cast<int>(t.fraction / nanoseconds_per_millisecond));
+    try {
+        return dt_make(t.year, t.month, t.day, t.hour, t.minute, t.second,
+                       static_cast<int>(t.fraction / nanoseconds_per_millisecond));
+    } catch (const std::out_of_range &) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%04d-%02u-%02u %02u:%02u:%02u", t.year, t.month, t.day,
+                      t.hour, t.minute, t.second);
+        throw ValueBadCast(text, "DateTime");
+    }
 }
 
 bool set_param(zqodbc::param_impl &param, const Value &value)
