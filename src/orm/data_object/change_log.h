@@ -16,6 +16,8 @@ public:
     ~ChangeLog();
 
     void keep() noexcept { changes_.clear(); }
+    /// Makes room for `count` more writes.
+    void reserve_more(std::size_t count) { changes_.reserve(changes_.size() + count); }
 
     void write(DataObject &obj, int index, Value value);
     /// Writes the master's key into the slave's foreign key.

@@ -81,6 +81,8 @@ Flush::Objects Flush::pending(DataObject::Status status) const
 void Flush::flush_new()
 {
     const Objects objects = pending(DataObject::New);
+    // A new object usually takes a key, and its foreign key from a master inserted with it.
+    changes_.reserve_more(2 * objects.size());
     restart_depths(objects);
     Batches batches;
     for (DataObject *obj : objects)
