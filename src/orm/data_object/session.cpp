@@ -159,8 +159,14 @@ DataObject::Ptr Session::get_lazy(const Key &key)
         return known;
 
     DataObject::Ptr ghost = DataObject::create_new(table, DataObject::Ghost);
-    for (const auto &[name, value] : key.second)
-        ghost->set(name, value);
+    if (canonical) {
+        auto part = key.second.begin();
+        for (std::size_t index : table.pk_indices())
+            ghost->set(static_cast<int>(index), (part++)->second);
+    } else {
+        for (const auto &[name, value] : key.second)
+            ghost->set(name, value);
+    }
     // Only now does any other key have the types and the order by which its row is known.
     if (DataObject *known = canonical ? nullptr : identity_map.find_like(*ghost))
         return known;
