@@ -121,7 +121,7 @@ TEST_P(SessionTest, UpdatesAndDeletesGoInTheOrderOfTheKeyTextsOfAnyLength)
     given("T_ORDER (ID, MEMO)", values);
     for (const String &id : ids)
         lazy("T_ORDER", std::stoll(id))->set("MEMO", "b");
-    for (const String &id : {"7", "123456789012", "-5"})
+    for (const char *id : {"7", "123456789012", "-5"})
         lazy("T_ORDER", std::stoll(id))->delete_object();
     log.clear();
     session->flush();
