@@ -40,6 +40,8 @@ public:
     bool has_non_empty_attr(int n, const String &name) const;
     /// @throws BadAttributeName if the side has no such attribute.
     const String &attr(int n, const String &name) const;
+    /// The "property" of side `n`; empty if it has none.
+    const String &property(int n) const { return n == 0 ? property1_ : property2_; }
 
     /// Null until the relation is bound.
     const Table *get_table(int n) const { return n == 0 ? table1_ : table2_; }
@@ -77,6 +79,8 @@ private:
     String side2_;
     AttrMap attr1_;
     AttrMap attr2_;
+    String property1_;
+    String property2_;
     const Table *table1_ = nullptr;
     const Table *table2_ = nullptr;
     std::vector<String> fk_fields_;

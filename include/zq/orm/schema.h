@@ -74,6 +74,12 @@ public:
     {
         return relations_by_class_.upper_bound(class_name);
     }
+    /// Both bounds at once.
+    std::pair<RelMap::const_iterator, RelMap::const_iterator>
+    rels_filed_under(std::string_view class_name) const
+    {
+        return relations_by_class_.equal_range(class_name);
+    }
 
     /// The first relation of `class1` that has `class2` on its other side and whose "property" on
     /// side `prop_side` is `relation_name`, or null. An empty name or class matches any.

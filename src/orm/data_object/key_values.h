@@ -67,11 +67,8 @@ inline bool has_whole_fk(const Relation &relation)
 template <class Visit>
 void for_each_relation_filed_under(const Table &table, Visit visit)
 {
-    const Schema &schema = table.schema();
-    const String &class_name = table.class_name();
-    for (auto filed = schema.rels_lower_bound(class_name),
-              end = schema.rels_upper_bound(class_name);
-         filed != end; ++filed)
+    const auto [first, end] = table.schema().rels_filed_under(table.class_name());
+    for (auto filed = first; filed != end; ++filed)
         visit(*filed->second);
 }
 

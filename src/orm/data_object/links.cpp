@@ -15,10 +15,7 @@ enum Side { MASTER = 0, SLAVE = 1 };
 
 bool has_property(const Relation &relation, int side, const String &name)
 {
-    static const String PROPERTY = "property";
-    const Relation::AttrMap &attributes = relation.attr_map(side);
-    const auto property = attributes.find(PROPERTY);
-    return name.empty() || (property != attributes.end() && property->second == name);
+    return name.empty() || relation.property(side) == name;
 }
 
 /// The first relation that has the class of `table` on `side` and suits `accept`, or null.

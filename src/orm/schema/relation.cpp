@@ -65,7 +65,13 @@ Relation::Relation(int type, const String &master_class, const AttrMap &master_a
                    const String &slave_class, const AttrMap &slave_attrs, int cascade)
     : type_(type), cascade_(cascade), side1_(master_class), side2_(slave_class),
       attr1_(master_attrs), attr2_(slave_attrs)
-{}
+{
+    // Kept apart, since a master or a slave is found by its property for each object it reaches.
+    if (const auto master_property = attr1_.find("property"); master_property != attr1_.end())
+        property1_ = master_property->second;
+    if (const auto slave_property = attr2_.find("property"); slave_property != attr2_.end())
+        property2_ = slave_property->second;
+}
 
 bool Relation::has_attr(int n, const String &name) const
 {
