@@ -122,6 +122,7 @@ private:
     friend class DataObject;
     friend class DataObjectResultSet;
     friend class DeleteOrder;
+    friend class DomainObject;
     friend class Flush;
     friend class RelationObject;
 
@@ -130,6 +131,8 @@ private:
 
     Session(const Schema &schema, std::unique_ptr<SqlConnection> conn);
 
+    /// get_lazy() for a key of `table`, which the caller has already found.
+    DataObject::Ptr get_lazy(const Table &table, const Key &key);
     void clone_engine(EngineSource *engine);
     EngineCloned &require_engine() const;
     void run_flush();

@@ -152,7 +152,11 @@ void Session::detach(DataObject::Ptr obj)
 
 DataObject::Ptr Session::get_lazy(const Key &key)
 {
-    const Table &table = schema_.table(key.first);
+    return get_lazy(schema_.table(key.first), key);
+}
+
+DataObject::Ptr Session::get_lazy(const Table &table, const Key &key)
+{
     IdentityMap &identity_map = registry_->identity_map();
     const bool canonical = is_canonical(key, table);
     if (DataObject *known = canonical ? identity_map.find(table, key_values(key)) : nullptr)

@@ -15,8 +15,10 @@ DomainObject::DomainObject(const Schema &schema, const String &table_name)
 DomainObject::DomainObject(Session &session, const Key &key) : d_(session.get_lazy(key)) {}
 
 DomainObject::DomainObject(Session &session, const String &table_name, LongInt id)
-    : DomainObject(session, session.schema().table(table_name).mk_key(id))
-{}
+{
+    const Table &table = session.schema().table(table_name);
+    d_ = session.get_lazy(table, table.mk_key(id));
+}
 
 DomainObject::DomainObject(const Table &, DomainObject *owner, const String &prop_name)
     : owner_(owner), prop_name_(prop_name)
