@@ -155,7 +155,7 @@ public:
         check(stmt_.prepare(link_, sql), stmt_);
         if (speaks_sqlite_) {
             sql_ = sql;
-            compared_by_size_.clear();
+            compared_markers_.forget();
         }
     }
 
@@ -222,17 +222,14 @@ private:
 
     bool is_compared_by_size(int marker)
     {
-        if (compared_by_size_.empty())
-            compared_by_size_ = SQLiteText::markers_compared_by_size(sql_);
-        return marker <= static_cast<int>(compared_by_size_.size()) &&
-               compared_by_size_[marker - 1];
+        return compared_markers_.is_compared_by_size(sql_, marker);
     }
 
     zqodbc::db_link &link_;
     zqodbc::statement stmt_;
     const bool speaks_sqlite_;
-    String sql_;                         ///< The prepared statement's, for SQLite.
-    std::vector<bool> compared_by_size_; ///< For each marker; found out when first needed.
+    String sql_; ///< The prepared statement's, for SQLite.
+    SQLiteText::ComparedMarkers compared_markers_;
 };
 
 class OdbcConnectionBackend : public SqlConnectionBackend {

@@ -143,11 +143,7 @@ int SQLiteStatement::bind_text(int marker, std::string_view text)
 
 bool SQLiteStatement::is_compared_by_size(int marker)
 {
-    if (compared_by_size_.empty()) {
-        compared_by_size_ = SQLiteText::markers_compared_by_size(sqlite3_sql(stmt_.get()));
-        compared_by_size_.resize(params_.size());
-    }
-    return compared_by_size_[marker - 1];
+    return compared_markers_.is_compared_by_size(sqlite3_sql(stmt_.get()), marker);
 }
 
 void SQLiteStatement::step()

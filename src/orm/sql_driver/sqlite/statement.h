@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sql_driver/sqlite/comparisons.h"
+
 #include <orm/result_row.h>
 #include <util/non_copyable.h>
 
@@ -60,7 +62,7 @@ private:
     std::unique_ptr<sqlite3_stmt, Finalize> stmt_;
     bool is_data_statement_;
     std::vector<Parameter> params_;
-    std::vector<bool> compared_by_size_; ///< For each marker; found out when first needed.
+    SQLiteText::ComparedMarkers compared_markers_;
     std::vector<ResultColumn> columns_;
     int described_at_ = -1; ///< How often SQLite had recompiled it when columns_ was filled.
     int last_code_ = SQLITE_DONE;
