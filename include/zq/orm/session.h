@@ -135,9 +135,8 @@ private:
     DataObject::Ptr get_lazy(const Table &table, const Key &key);
     void clone_engine(EngineSource *engine);
     EngineCloned &require_engine() const;
-    void run_flush();
-    /// Makes what the transaction's flushes wrote pending again, and rolls the transaction back.
-    void abandon_transaction(EngineCloned &engine) noexcept;
+    /// rollback(), for a flush or a commit that has failed: its own failure goes unreported.
+    void abandon_transaction() noexcept;
     bool is_logging() const { return logger_ != nullptr; }
     DataObject &object_for_row(const Table &table, ResultRow &row, unsigned pos, Refresh refresh);
     /// The object's row as it is in the database now, valid until the next call; or null.

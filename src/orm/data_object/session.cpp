@@ -237,22 +237,13 @@ void Session::load_collection(ObjectList &out, const Expression &from, const Exp
 
 void Session::flush()
 {
-    EngineCloned &engine = require_engine();
-    try {
-        run_flush();
-    } catch (...) {
-        abandon_transaction(engine);
-        throw;
-    }
-}
-
-void Session::run_flush()
-{
+    require_engine();
     debug("flush started");
     try {
         Flush(*this).run();
     } catch (...) {
         debug("flush finished with an ERROR");
+        abandon_transaction();
         throw;
     }
     debug("flush finished OK");
@@ -260,12 +251,11 @@ void Session::run_flush()
 
 void Session::commit()
 {
-    EngineCloned &engine = require_engine();
+    flush();
     try {
-        run_flush();
-        engine.commit();
+        require_engine().commit();
     } catch (...) {
-        abandon_transaction(engine);
+        abandon_transaction();
         throw;
     }
     transaction_->forget();
@@ -273,11 +263,10 @@ void Session::commit()
 
 /// The statements that a failed flush has sent may stay in the transaction (SQLite, MariaDB and
 /// psqlODBC undo only the statement that failed), and the flush is to be sent whole once more.
-void Session::abandon_transaction(EngineCloned &engine) noexcept
+void Session::abandon_transaction() noexcept
 {
-    transaction_->roll_back();
     try {
-        engine.rollback();
+        rollback();
     } catch (...) {
         // The error that ended the flush or the commit is the one to report.
     }
