@@ -62,18 +62,6 @@ bool contains(const TableList &tables, const Table &table)
                        [&](const Table *t) { return same_table(*t, table); });
 }
 
-/// Calls `visit(relation)` for each relation, bound to a whole foreign key, in which `table` stands
-/// on `side`.
-template <class Visit>
-void for_each_relation_of(const Table &table, int side, Visit visit)
-{
-    for_each_relation_filed_under(table, [&](const Relation &relation) {
-        const Table *own = relation.get_table(side), *other = relation.get_table(1 - side);
-        if (own && other && same_table(*own, table) && has_whole_fk(relation))
-            visit(relation);
-    });
-}
-
 /// The tables whose rows may stand below a row of `top`, and `top` itself.
 TableList tables_below(const Table &top)
 {

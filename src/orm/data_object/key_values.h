@@ -72,4 +72,16 @@ void for_each_relation_filed_under(const Table &table, Visit visit)
         visit(*filed->second);
 }
 
+/// Calls `visit(relation)` for each relation, bound to a whole foreign key, in which `table` stands
+/// on `side`.
+template <class Visit>
+void for_each_relation_of(const Table &table, int side, Visit visit)
+{
+    for_each_relation_filed_under(table, [&](const Relation &relation) {
+        const Table *own = relation.get_table(side), *other = relation.get_table(1 - side);
+        if (own && other && same_table(*own, table) && has_whole_fk(relation))
+            visit(relation);
+    });
+}
+
 } // namespace Zq

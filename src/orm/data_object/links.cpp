@@ -22,12 +22,13 @@ bool has_property(const Relation &relation, int side, const String &name)
 template <class Accept>
 const Relation *find_relation(const Table &table, Side side, Accept accept)
 {
-    const Relation *found = nullptr;
-    for_each_relation_filed_under(table, [&](const Relation &relation) {
-        if (!found && relation.side(side) == table.class_name() && accept(relation))
-            found = &relation;
-    });
-    return found;
+    const auto [first, end] = table.schema().rels_filed_under(table.class_name());
+    for (auto filed = first; filed != end; ++filed) {
+        const Relation &relation = *filed->second;
+        if (relation.side(side) == table.class_name() && accept(relation))
+            return &relation;
+    }
+    return nullptr;
 }
 
 const Relation *find_by_property(const Table &table, Side side, const String &name)
@@ -163,11 +164,7 @@ RelationObject *DataObject::get_slaves(const String &relation_name)
 
 void DataObject::populate_all_master_relations()
 {
-    for_each_relation_filed_under(table_, [&](const Relation &relation) {
-        const Table *master = relation.get_table(MASTER);
-        if (master && same_table(*master, table_) && has_whole_fk(relation))
-            get_slaves(relation);
-    });
+    for_each_relation_of(table_, MASTER, [&](const Relation &relation) { get_slaves(relation); });
 }
 
 Key DataObject::fk_value_for(const Relation &relation)
