@@ -20,12 +20,6 @@ bool connects(const Relation &relation, const String &class1, const String &clas
            (relation.side(0) == class2 && relation.side(1) == class1);
 }
 
-bool has_property(const Relation &relation, int side, const String &name)
-{
-    const auto property = relation.attr_map(side).find("property");
-    return property != relation.attr_map(side).end() && property->second == name;
-}
-
 void check_foreign_key(const Relation &relation)
 {
     const Table &master = relation.table(0);
@@ -148,7 +142,7 @@ const Relation *Schema::find_relation(const String &class1, const String &relati
     for (auto entry = first; entry != last; ++entry) {
         const Relation &relation = *entry->second;
         if ((class2.empty() || connects(relation, class1, class2)) &&
-            (relation_name.empty() || has_property(relation, prop_side, relation_name)))
+            (relation_name.empty() || relation.property(prop_side) == relation_name))
             return &relation;
     }
     return nullptr;
