@@ -3,6 +3,8 @@
 #include "schema/default_text.h"
 #include "schema_config/type_word.h"
 
+#include <algorithm>
+
 namespace Zq {
 
 namespace {
@@ -63,11 +65,7 @@ void write_column(Element &element, const Column &column, bool key)
 
 bool key_in_column_order(const Table &table)
 {
-    std::vector<String> names;
-    for (const Column &column : table)
-        if (column.is_pk())
-            names.push_back(column.name());
-    return names == table.pk_fields();
+    return std::is_sorted(table.pk_indices().begin(), table.pk_indices().end());
 }
 
 void write_columns(Element &element, const Table &table)
@@ -82,7 +80,7 @@ void write_columns(Element &element, const Table &table)
     // outside the key, then each key column once more in key order.
     for (const Column &column : table)
         write_column(*element.sub_element("column"), column, false);
-    for (const String &key : table.pk_fields())
+    for (const std::size_t key : table.pk_indices())
         write_column(*element.sub_element("column"), table.column(key), true);
 }
 
