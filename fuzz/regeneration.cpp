@@ -2,6 +2,7 @@
 // second run changes nothing; a file whose markers are damaged is refused and left as it was.
 
 #include "check.h"
+#include "support/scratch_folder.h"
 
 #include <orm/class_generator.h>
 #include <orm/schema_config.h>
@@ -11,7 +12,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <sstream>
 
 using namespace Zq;
 
@@ -49,14 +49,6 @@ struct Fixture {
     }
 };
 
-String read(const String &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 void write(const String &path, const String &text)
 {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
@@ -89,17 +81,17 @@ void check_update(const String &path, const String &old_text,
     try {
         (generator.*update)();
     } catch (const CodeGenError &) {
-        FUZZ_CHECK(read(path) == old_text);
+        FUZZ_CHECK(file_text(path) == old_text);
         return;
     }
-    const String updated = read(path);
+    const String updated = file_text(path);
     auto [old_chunks, old_ids] = outline(path + ".old", old_text);
     for (String &chunk : old_chunks)
         chunk = without_tabs(chunk);
     FUZZ_CHECK(outline(path + ".new", updated) == std::make_pair(old_chunks, old_ids));
 
     (generator.*update)();
-    FUZZ_CHECK(read(path) == updated);
+    FUZZ_CHECK(file_text(path) == updated);
 }
 
 } // namespace
