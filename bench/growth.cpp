@@ -51,10 +51,12 @@ std::uint64_t remove_each(const Database &db, Shape)
     return 0;
 }
 
-std::uint64_t remove_client(const Database &db, Shape)
+/// Deletes object 1 of `Root`, whose cascade takes all the rest.
+template <class Root>
+std::uint64_t remove_root(const Database &db, Shape)
 {
     Zq::Session session = db.session();
-    Client(session, 1).delete_object();
+    Root(session, 1).delete_object();
     session.commit();
     return 0;
 }
@@ -75,14 +77,6 @@ std::uint64_t insert_chain(const Database &db, Shape shape)
     return 0;
 }
 
-std::uint64_t remove_chain(const Database &db, Shape)
-{
-    Zq::Session session = db.session();
-    Node(session, 1).delete_object();
-    session.commit();
-    return 0;
-}
-
 struct Case {
     const char *name;
     Workload *fill;
@@ -99,8 +93,8 @@ constexpr Case CASES[] = {
      true},
     {"move", HandWritten::insert, move, "SELECT COUNT(*) FROM order_tbl WHERE client_id = 2", true},
     {"delete each", HandWritten::insert, remove_each, "SELECT COUNT(*) FROM order_tbl", false},
-    {"cascade", HandWritten::insert, remove_client, "SELECT COUNT(*) FROM order_tbl", false},
-    {"chain delete", insert_chain, remove_chain, "SELECT COUNT(*) FROM node_tbl", false},
+    {"cascade", HandWritten::insert, remove_root<Client>, "SELECT COUNT(*) FROM order_tbl", false},
+    {"chain delete", insert_chain, remove_root<Node>, "SELECT COUNT(*) FROM node_tbl", false},
 };
 
 /// The most that ten times the orders may take, as a multiple of the time. Shown, never enforced.
