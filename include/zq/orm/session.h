@@ -113,7 +113,10 @@ public:
     /// Rolls the transaction back, and makes the objects that its flushes wrote pending again, as
     /// they were before: inserted ones New without the keys that the database gave them, updated
     /// ones Dirty, and deleted ones ToBeDeleted and back in the session. Values that the program
-    /// wrote stay.
+    /// wrote stay. A New object that has the key of a deleted one takes over its row and is Dirty.
+    ///
+    /// Sessions on one connection share its transaction: a commit or a rollback through any of
+    /// them, or through the engine, ends it for the objects of all.
     void rollback();
     /// Lets every object go, and rolls back.
     void clear();
@@ -142,15 +145,16 @@ private:
     /// The object's row as it is in the database now, valid until the next call; or null.
     ResultRow *read_row(const DataObject &obj);
 
-    // The order matters: the clone goes before its engine, and the loggers outlive both.
+    // The order matters: the clone goes before its engine, and the loggers outlive both. The log
+    // stops watching the connection before the clone may hand it back to its pool.
     ILogger::Ptr parent_logger_;
     ILogger::Ptr logger_;
     std::unique_ptr<ObjectRegistry> registry_;
-    std::unique_ptr<TransactionLog> transaction_;
     std::unique_ptr<RowReader> reader_;
     const Schema &schema_;
     std::unique_ptr<EngineSource> own_engine_;
     std::unique_ptr<EngineCloned> engine_;
+    std::unique_ptr<TransactionLog> transaction_;
 };
 
 } // namespace Zq

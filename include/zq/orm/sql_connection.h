@@ -90,6 +90,18 @@ private:
     bool convert_params_;
 };
 
+/// Learns from a connection that its transaction has ended: whoever keeps books on the work of a
+/// transaction that several users of one connection share.
+class ZQORM_API TransactionWatcher {
+public:
+    virtual void committed() noexcept = 0;
+    /// Also when the ROLLBACK fails: a transaction that cannot be ended has committed nothing.
+    virtual void rolled_back() noexcept = 0;
+
+protected:
+    ~TransactionWatcher() = default;
+};
+
 /// A connection to a database, open from construction to destruction. It belongs to one thread at
 /// a time, together with its cursors. A statement or transaction call that fails marks it bad.
 ///
@@ -133,6 +145,10 @@ public:
     void begin_trans();
     void commit();
     void rollback();
+    /// Tells `watcher` of each commit and rollback until unwatch(). It must not be destroyed
+    /// before then, nor stop watching while it is being told.
+    void watch(TransactionWatcher &watcher);
+    void unwatch(TransactionWatcher &watcher) noexcept;
 
     /// Destroys the connection's own cursor.
     void clear();
@@ -177,6 +193,7 @@ private:
     bool convert_params_ = false;
     bool bad_ = false;
     bool explicit_trans_started_ = false;
+    std::vector<TransactionWatcher *> watchers_;
     LongInt free_since_ = 0;
     std::unique_ptr<ILogger> log_;
 };

@@ -3,6 +3,7 @@
 #include "data_object/key_values.h"
 
 #include <orm/data_object.h>
+#include <orm/relation_object.h>
 
 #include <boost/container/small_vector.hpp>
 
@@ -31,7 +32,8 @@ public:
     /// Adds the writes of `other` to these; `other` keeps none.
     void take_over(ChangeLog &other) noexcept;
     /// Undoes, newest first, each write that is still in place in an object that `is_ours`
-    /// accepts, and forgets them all. A value written since stays, and so do the statuses.
+    /// accepts, and forgets them all. A value written since stays, and so do the statuses. A key
+    /// that it takes back goes also from the foreign keys that hold it in the slaves in memory.
     template <class Predicate>
     void undo_where_unchanged(Predicate is_ours) noexcept;
 
@@ -45,6 +47,10 @@ private:
         bool had_fkeys_as_stored;
     };
 
+    template <class Predicate>
+    static void take_back_from_slaves(const DataObject &master, const Change &change,
+                                      Predicate is_ours) noexcept;
+
     boost::container::small_vector<Change, 1> changes_;
 };
 
@@ -54,9 +60,28 @@ void ChangeLog::undo_where_unchanged(Predicate is_ours) noexcept
     for (; !changes_.empty(); changes_.pop_back()) {
         Change &change = changes_.back();
         DataObject &obj = *change.obj;
-        if (is_ours(obj) && same_value(obj.values_[change.index], change.new_value))
-            obj.exchange(change.index, change.old_value);
+        if (!is_ours(obj) || !same_value(obj.values_[change.index], change.new_value))
+            continue;
+        if (obj.table().column(change.index).is_pk())
+            take_back_from_slaves(obj, change, is_ours);
+        obj.exchange(change.index, change.old_value);
     }
+}
+
+// The copies that the same writes made are undone already, being newer; the others a link made.
+template <class Predicate>
+void ChangeLog::take_back_from_slaves(const DataObject &master, const Change &change,
+                                      Predicate is_ours) noexcept
+{
+    for (const auto &[relation, slaves] : master.master_relations_)
+        for (DataObject *slave = slaves->first_slave(); slave; slave = slaves->next_slave(*slave))
+            for_each_key_pair(*relation, master.table(), [&](int fk, int pk) {
+                if (pk == change.index && is_ours(*slave) &&
+                    same_value(slave->values_[fk], change.new_value)) {
+                    Value restored = change.old_value;
+                    slave->exchange(fk, restored);
+                }
+            });
 }
 
 } // namespace Zq

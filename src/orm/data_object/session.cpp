@@ -32,9 +32,8 @@ KeyValues key_values(const Key &key)
 } // namespace
 
 Session::Session(const Schema &schema, EngineSource *engine)
-    : registry_(std::make_unique<ObjectRegistry>(*this)),
-      transaction_(std::make_unique<TransactionLog>(*registry_)),
-      reader_(std::make_unique<RowReader>()), schema_(schema)
+    : registry_(std::make_unique<ObjectRegistry>(*this)), reader_(std::make_unique<RowReader>()),
+      schema_(schema)
 {
     clone_engine(engine);
 }
@@ -65,11 +64,14 @@ Session::~Session()
 
 void Session::clone_engine(EngineSource *engine)
 {
-    if (!engine)
-        return;
-    engine_ = engine->clone();
-    if (ILogger *logger = engine_->logger())
-        logger_ = logger->new_logger("orm");
+    if (engine) {
+        engine_ = engine->clone();
+        if (ILogger *logger = engine_->logger())
+            logger_ = logger->new_logger("orm");
+    }
+    transaction_.reset();
+    transaction_ =
+        std::make_unique<TransactionLog>(*registry_, engine_ ? engine_->get_conn() : nullptr);
 }
 
 EngineCloned &Session::require_engine() const
@@ -258,7 +260,6 @@ void Session::commit()
         abandon_transaction();
         throw;
     }
-    transaction_->forget();
 }
 
 /// The statements that a failed flush has sent may stay in the transaction (SQLite, MariaDB and
@@ -272,13 +273,10 @@ void Session::abandon_transaction() noexcept
     }
 }
 
-// The objects are restored even when the ROLLBACK fails: a transaction that cannot be ended has
-// committed nothing.
+// The connection tells the log of every session that shares it, also when the ROLLBACK fails.
 void Session::rollback()
 {
-    EngineCloned &engine = require_engine();
-    transaction_->roll_back();
-    engine.rollback();
+    require_engine().rollback();
 }
 
 void Session::clear()

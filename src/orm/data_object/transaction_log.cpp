@@ -6,6 +6,20 @@
 
 namespace Zq {
 
+TransactionLog::TransactionLog(ObjectRegistry &registry, SqlConnection *conn)
+    : registry_(registry), conn_(conn)
+{
+    if (conn_)
+        conn_->watch(*this);
+}
+
+TransactionLog::~TransactionLog()
+{
+    if (conn_)
+        conn_->unwatch(*this);
+    forget();
+}
+
 void TransactionLog::reserve(std::size_t objects, const ChangeLog &writes)
 {
     // Growing by half at least keeps a transaction of many small flushes linear.
@@ -43,7 +57,7 @@ bool TransactionLog::is_ours(const DataObject &obj) const
     return !obj.session() && obj.status() == DataObject::Deleted && is_noted(obj);
 }
 
-void TransactionLog::roll_back() noexcept
+void TransactionLog::rolled_back() noexcept
 {
     writes_.undo_where_unchanged([this](const DataObject &obj) { return is_ours(obj); });
     for (; !entries_.empty(); entries_.pop_back()) {
@@ -61,11 +75,22 @@ void TransactionLog::restore(DataObject &obj, DataObject::Status status) noexcep
     obj.fkeys_as_stored_ = false;
     if (status == DataObject::New)
         return obj.set_status(deleted ? DataObject::Deleted : DataObject::New);
-    if (!obj.is_registered()) {
-        registry_.add(obj);
-        registry_.key_changed(obj);
-    }
-    obj.set_status(deleted ? DataObject::ToBeDeleted : DataObject::Dirty);
+    if (obj.is_registered())
+        return obj.set_status(deleted ? DataObject::ToBeDeleted : DataObject::Dirty);
+    return_row(obj);
+}
+
+/// The row of an object that a flush deleted is back. An object saved with its key since then has
+/// no row to be inserted into: it takes over this one, to be written with an UPDATE, and the
+/// deleted object stays out of the session.
+void TransactionLog::return_row(DataObject &obj) noexcept
+{
+    DataObject *heir = registry_.identity_map().find_like(obj);
+    if (heir && heir->status() == DataObject::New)
+        return heir->set_status(DataObject::Dirty);
+    registry_.add(obj);
+    registry_.key_changed(obj);
+    obj.set_status(DataObject::ToBeDeleted);
 }
 
 void TransactionLog::forget() noexcept

@@ -2,6 +2,7 @@
 
 #include "sql_driver/connection_guard.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace Zq {
@@ -93,11 +94,32 @@ void SqlConnection::begin_trans()
 void SqlConnection::commit()
 {
     end_transaction("commit", &SqlConnectionBackend::commit);
+    for (TransactionWatcher *watcher : watchers_)
+        watcher->committed();
 }
 
 void SqlConnection::rollback()
 {
-    end_transaction("rollback", &SqlConnectionBackend::rollback);
+    std::exception_ptr failure;
+    try {
+        end_transaction("rollback", &SqlConnectionBackend::rollback);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    for (TransactionWatcher *watcher : watchers_)
+        watcher->rolled_back();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+void SqlConnection::watch(TransactionWatcher &watcher)
+{
+    watchers_.push_back(&watcher);
+}
+
+void SqlConnection::unwatch(TransactionWatcher &watcher) noexcept
+{
+    watchers_.erase(std::remove(watchers_.begin(), watchers_.end(), &watcher), watchers_.end());
 }
 
 void SqlConnection::clear()

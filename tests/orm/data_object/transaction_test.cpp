@@ -8,9 +8,12 @@
 namespace Zq {
 namespace {
 
+using testing::Contains;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
+using testing::Not;
+using testing::StartsWith;
 using testing::UnorderedElementsAre;
 
 class TransactionTest : public OnEachDatabase<SessionFixture> {
@@ -68,6 +71,26 @@ protected:
         EXPECT_THAT(rows("SELECT ID FROM T_NODE WHERE ID IN (" + given + ", " +
                          std::to_string(id + 1) + ")"),
                     IsEmpty());
+    }
+
+    /// A new client, saved in `owner` and flushed.
+    Object flushed_client(Session &owner, const String &name) const
+    {
+        Object client = make("T_CLIENT", {{"NAME", name}});
+        owner.save(client);
+        owner.flush();
+        return client;
+    }
+
+    /// Has the book of row 1, which `owner` has to write, refer to no shelf: its foreign key
+    /// refuses the UPDATE, after every INSERT of the flush. Returns the book, to be mended with
+    /// a null SHELF_ROOM.
+    Object break_a_book(Session &owner) const
+    {
+        const Object book = owner.get_lazy(table("T_BOOK").mk_key(1));
+        book->set("SHELF_CODE", "none");
+        book->set("SHELF_ROOM", 1);
+        return book;
     }
 
     /// Has the database refuse, at the statement or at the COMMIT, notes named "bad".
@@ -225,6 +248,103 @@ TEST_P(TransactionTest, AnUpdateOfARowThatIsGoneFailsTheFlush)
     session->detach(bob);
     session->commit();
     EXPECT_THAT(committed_rows("SELECT ID, NAME FROM T_CLIENT"), ElementsAre("1 ann"));
+}
+
+TEST_P(TransactionTest, ANewObjectWithTheKeyOfARowThatAFlushDeletedTakesTheRowOverAtARollback)
+{
+    given("T_BOOK (ID)", {"1"});
+    for (const String end : {"rollback", "failed commit"}) {
+        SCOPED_TRACE(end);
+        const LongInt id = end == "rollback" ? 7 : 8;
+        const String key = std::to_string(id);
+        given("T_CLIENT (ID, NAME)", {key + ", 'old'"});
+        given("T_ORDER (ID, CLIENT_ID, MEMO)", {key + "0, " + key + ", 'old'"});
+        given("T_NOTE (ID, CLIENT_ID)", {key + "1, " + key});
+        const Object deleted = loaded("T_CLIENT", id);
+        deleted->delete_object();
+        session->flush();
+        const Object heir = add("T_CLIENT", {{"ID", id}, {"NAME", "new"}});
+        link(add("T_ORDER", {{"MEMO", "new"}}), "owner", heir);
+        session->flush();
+        if (end == "rollback") {
+            session->rollback();
+        } else {
+            const Object book = break_a_book(*session);
+            EXPECT_THROW(session->commit(), DBError);
+            book->set("SHELF_ROOM", Value());
+        }
+
+        // The row is back, and the session holds one object for it.
+        EXPECT_EQ(lazy("T_CLIENT", id), heir);
+        EXPECT_EQ(heir->status(), DataObject::Dirty);
+        EXPECT_EQ(deleted->session(), nullptr);
+        log.clear();
+        session->commit();
+        EXPECT_THAT(log.statements(), Contains(StartsWith("UPDATE T_CLIENT")));
+        EXPECT_THAT(log.statements(), Not(Contains(StartsWith("INSERT INTO T_CLIENT"))));
+        EXPECT_THAT(committed_rows("SELECT ID, NAME FROM T_CLIENT WHERE ID = " + key),
+                    ElementsAre(key + " new"));
+        EXPECT_THAT(rows("SELECT CLIENT_ID, MEMO FROM T_ORDER WHERE CLIENT_ID = " + key),
+                    ElementsAre(key + " new"));
+        EXPECT_THAT(rows("SELECT CLIENT_ID FROM T_NOTE WHERE ID = " + key + "1"),
+                    ElementsAre("NULL"));
+        new_session();
+    }
+}
+
+// A session that has lost its master would otherwise write the old key, which on SQLite and
+// MariaDB the next new client takes.
+TEST_P(TransactionTest, AForeignKeyThatALinkCopiedFromAGeneratedKeyGoesWithItAtARollback)
+{
+    Object client = flushed_client(*session, "gone");
+    const Object order = add("T_ORDER", {{"MEMO", "linked late"}});
+    link(order, "owner", client);
+    EXPECT_EQ(order->get("CLIENT_ID"), client->get("ID"));
+    session->rollback();
+
+    EXPECT_FALSE(client->assigned_key());
+    EXPECT_TRUE(order->get("CLIENT_ID").is_null());
+    session->detach(client);
+    client.reset();
+    flushed_client(*session, "other");
+    session->commit();
+    EXPECT_THAT(committed_rows("SELECT CLIENT_ID, MEMO FROM T_ORDER"),
+                ElementsAre("NULL linked late"));
+}
+
+TEST_P(TransactionTest, AnEndOfTheTransactionThroughAnySessionOnTheEngineEndsItForAll)
+{
+    given("T_BOOK (ID)", {"1"});
+    Session other(schema(), engine.get());
+    const Object a4 = flushed_client(*session, "a4");
+    const Object b4 = flushed_client(other, "b4");
+    session->commit();
+    EXPECT_EQ(b4->status(), DataObject::Ghost);
+
+    const Object b5 = flushed_client(other, "b5");
+    const Object book = break_a_book(other);
+    EXPECT_THROW(other.commit(), DBError);
+    EXPECT_EQ(b4->status(), DataObject::Ghost);
+    EXPECT_EQ(b5->status(), DataObject::New);
+    book->set("SHELF_ROOM", Value());
+    other.commit();
+    EXPECT_THAT(committed_rows("SELECT NAME FROM T_CLIENT"),
+                UnorderedElementsAre("a4", "b4", "b5"));
+
+    // What one session rolls back is pending again in the other; the engine's own commit counts.
+    const Object a6 = flushed_client(*session, "a6");
+    const Object b6 = flushed_client(other, "b6");
+    session->rollback();
+    EXPECT_EQ(b6->status(), DataObject::New);
+    EXPECT_FALSE(b6->assigned_key());
+    other.flush();
+    engine->commit();
+    session->rollback();
+    EXPECT_EQ(b6->status(), DataObject::Ghost);
+    EXPECT_EQ(a6->status(), DataObject::New);
+    session->commit();
+    EXPECT_THAT(committed_rows("SELECT NAME FROM T_CLIENT"),
+                UnorderedElementsAre("a4", "b4", "b5", "a6", "b6"));
 }
 
 using LostConnectionTest = TransactionTest;
