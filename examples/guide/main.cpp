@@ -60,7 +60,9 @@ void query(Zq::Session &session)
     for (Order &order : *orders)
         std::cout << "large: " << order.total.value().str() << '\n';
 
-    const Zq::Expression descending = Zq::UnaryOpExpr(/*prefix=*/false, "DESC", Order::c.total);
+    const Zq::ExpressionList descending =
+        Zq::ExpressionList() << Zq::UnaryOpExpr(/*prefix=*/false, "DESC", Order::c.total)
+                             << Order::c.id;
     const Zq::Expression named_a = Zq::BinaryOpExpr(Client::c.name, "LIKE", Zq::ConstExpr("A%"));
     Client::ListPtr clients = Client::find(session, named_a);
     std::cout << "named A...: " << clients->size() << '\n';

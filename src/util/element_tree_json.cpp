@@ -1,6 +1,7 @@
 #include <util/element_tree.h>
 
 #include "escape.h"
+#include "utf8.h"
 
 namespace Zq::ElementTree {
 
@@ -72,6 +73,9 @@ private:
 
     void write_string(const String &text)
     {
+        if (const auto at = first_refused(text, [](char32_t, std::size_t) { return true; });
+            at != String::npos)
+            refuse_byte("JSON", text, at);
         out_ += '"';
         for (const char c : text) {
             if (const char *escape = backslash_escape(c))

@@ -2,6 +2,9 @@
 
 #include "escape.h"
 
+#include <util/errors.h>
+
+#include <algorithm>
 #include <utility>
 
 namespace Zq::XmlWriter {
@@ -51,20 +54,26 @@ void Document::insert(Document &other)
     output_ += other.get_string();
 }
 
-void Document::start_element(const String &name)
+void Document::start_element(const Element &element, const String &name)
 {
     check_name(name);
     write_pending();
     output_ += '<';
     append_escaped(output_, name, content_entity);
     tag_open_ = true;
+    open_element_ = &element;
     ++depth_;
 }
 
-void Document::write_attribute(const String &name, const String &value)
+void Document::write_attribute(const Element &element, const String &name, const String &value)
 {
     check_name(name);
     check_text(value);
+    if (&element != open_element_)
+        throw ValueError("An attribute must come before the first child of its element: " + name);
+    if (std::find(attribute_names_.begin(), attribute_names_.end(), name) != attribute_names_.end())
+        throw ValueError("An attribute is given twice: " + name);
+    attribute_names_.push_back(name);
     output_ += ' ';
     append_escaped(output_, name, content_entity);
     output_ += "=\"";
@@ -82,7 +91,7 @@ void Document::end_element(const String &name)
 {
     if (tag_open_ && pending_.empty()) {
         output_ += "/>";
-        tag_open_ = false;
+        close_tag();
     } else {
         write_pending();
         output_ += "</";
@@ -95,15 +104,24 @@ void Document::end_element(const String &name)
 
 void Document::write_pending()
 {
-    if (std::exchange(tag_open_, false))
+    if (tag_open_) {
         output_ += '>';
+        close_tag();
+    }
     output_ += pending_;
     pending_.clear();
 }
 
+void Document::close_tag()
+{
+    tag_open_ = false;
+    open_element_ = nullptr;
+    attribute_names_.clear();
+}
+
 Element::Element(Document &document, String name) : document_(document), name_(std::move(name))
 {
-    document_.start_element(name_);
+    document_.start_element(*this, name_);
 }
 
 Element::~Element()
@@ -118,7 +136,7 @@ void Element::set_content(const String &text)
 
 Attribute::Attribute(Element &element, const String &name, const String &value)
 {
-    element.document_.write_attribute(name, value);
+    element.document_.write_attribute(element, name, value);
 }
 
 } // namespace Zq::XmlWriter

@@ -99,6 +99,16 @@ void administer(const Database &database, const String &sql)
     conn.commit();
 }
 
+/// The modes of the Oracle stand-in. ORACLE alone is not strict: MariaDB would cut a text that is
+/// too long for its column, or put the nearest number in place of one that does not fit, where
+/// Oracle refuses the value.
+const String oracle_sql_mode = "SET sql_mode='ORACLE,STRICT_ALL_TABLES,ERROR_FOR_DIVISION_BY_ZERO'";
+
+bool is_oracle(const Database &database)
+{
+    return String(database.dialect) == "ORACLE";
+}
+
 /// Returns the settings of a data source for the new database. Nothing drops it, since its server
 /// is thrown away. On PostgreSQL it is a schema, which is made much faster.
 String create_database(const Database &database, const String &name, const String &file)
@@ -111,10 +121,9 @@ String create_database(const Database &database, const String &name, const Strin
     case Database::mariadb:
         // Oracle compares text by its bytes, where MariaDB's default ignores case.
         administer(database,
-                   "CREATE DATABASE " + name +
-                       (String(database.dialect) == "ORACLE" ? " COLLATE utf8mb4_bin" : ""));
+                   "CREATE DATABASE " + name + (is_oracle(database) ? " COLLATE utf8mb4_bin" : ""));
         return mariadb_settings() + "Database=" + name + '\n' +
-               (String(database.dialect) == "ORACLE" ? "InitStmt=SET sql_mode=ORACLE\n" : "");
+               (is_oracle(database) ? "InitStmt=" + oracle_sql_mode + '\n' : "");
     default:
         return "Driver=SQLite3\nDatabase=" + file + "\nFKSupport=1\nSyncPragma=OFF\nTimeout=2000\n";
     }
@@ -133,11 +142,11 @@ const std::vector<Database> &known_databases()
     constexpr unsigned of_mariadb = finite_floats_only | ddl_commits | immediate_constraints_only;
     static const std::vector<Database> databases = {
         {"sqlite", "SQLITE", "SQLITE", Database::sqlite, of_sqlite | fetches_only_text},
-        {"sqlite_odbc", "SQLITE", "ODBC", Database::sqlite,
-         of_sqlite | floats_lose_digits | finite_floats_only},
+        {"sqlite_odbc", "SQLITE", "ODBC", Database::sqlite, of_sqlite | floats_lose_digits},
         {"postgres", "POSTGRES", "ODBC", Database::postgres, 0},
         {"mysql", "MYSQL", "ODBC", Database::mariadb, of_mariadb},
-        {"oracle", "ORACLE", "ODBC", Database::mariadb, of_mariadb | whole_seconds_only},
+        {"oracle", "ORACLE", "ODBC", Database::mariadb,
+         of_mariadb | whole_seconds_only | unsized_texts_bounded},
     };
     return databases;
 }
@@ -201,8 +210,7 @@ CommandResult DatabaseTest::run_client(const String &sql) const
         return folder_.run(
             "mariadb --no-defaults --default-character-set=utf8mb4 -N -B -r --socket=" +
                 servers_folder() + "/mariadb/socket -u zqorm " + name_ +
-                (String(database_.dialect) == "ORACLE" ? " --init-command='SET sql_mode=ORACLE'"
-                                                       : ""),
+                (is_oracle(database_) ? " --init-command=\"" + oracle_sql_mode + '"' : ""),
             sql);
     default:
         return folder_.run("sqlite3 -batch -bail -noheader -list -separator '\t' test.db", sql);

@@ -180,5 +180,18 @@ TEST(JsonTest, EscapesKeysAndStrings)
     EXPECT_EQ(etree2json(new_json_string("s", "")), "\"\"");
 }
 
+TEST(JsonTest, RefusesKeysAndStringsThatAreNotUtf8)
+{
+    const std::pair<String, String> cases[] = {{"ok", "a\xc3("}, {"\xff", "ok"}};
+    for (const auto &[key, text] : cases) {
+        const ElementPtr root = new_json_dict();
+        root->add_json_string(key, text);
+        EXPECT_ERROR(etree2json(root), ValueError,
+                     testing::StartsWith("JSON cannot hold the byte"));
+    }
+    EXPECT_ERROR(etree2json(new_json_string("s", "\xed\xa0\x80")), ValueError,
+                 "JSON cannot hold the byte 0xED at offset 0 of a text");
+}
+
 } // namespace
 } // namespace Zq::ElementTree

@@ -110,5 +110,27 @@ TEST(XmlWriterTest, RefusesNamesThatAreNotXmlNames)
     }
 }
 
+TEST(XmlWriterTest, RefusesAnAttributeTwiceOrAfterAChild)
+{
+    Document document;
+    {
+        Element a(document, "a");
+        Attribute(a, "t", "1");
+        EXPECT_ERROR(Attribute(a, "t", "2"), ValueError, "An attribute is given twice: t");
+        a.set_content("x");
+        Attribute(a, "u", "3");
+        {
+            Element b(document, "b");
+            EXPECT_ERROR(Attribute(a, "v", "4"), ValueError,
+                         "An attribute must come before the first child of its element: v");
+            Attribute(b, "t", "5");
+        }
+        EXPECT_ERROR(Attribute(a, "w", "6"), ValueError, testing::StartsWith("An attribute must"));
+        Element c(document, "c");
+        Attribute(c, "t", "7");
+    }
+    EXPECT_EQ(document.end_document(), "<a t=\"1\" u=\"3\">x<b t=\"5\"/><c t=\"7\"/></a>\n");
+}
+
 } // namespace
 } // namespace Zq::XmlWriter

@@ -46,7 +46,7 @@ TEST(GeneratedMetadata, EqualsTheSchemaThatItCameFrom)
     load_schema(SCHEMA, source);
 
     EXPECT_EQ(elements_of(registered_schema()), elements_of(source));
-    EXPECT_EQ(elements_of(source).size(), 13u);
+    EXPECT_EQ(elements_of(source).size(), 12u);
 }
 
 TEST(GeneratedConstructor, SetsTheDefaultsOfWritableColumns)
@@ -146,15 +146,15 @@ TEST_P(GeneratedClasses, StoreASingleSlaveUnderACompositeKey)
 
 TEST_P(GeneratedClasses, StoreObjectsOfClassesThatReferToEachOther)
 {
-    Hen::Holder mother(session), daughter(session);
+    Hen::Holder mother(session);
     Egg::Holder egg(session);
     egg->mother = mother;
-    daughter->origin = egg;
     session.flush();
-    const LongInt mother_id = mother->id, daughter_id = daughter->id;
+    const LongInt mother_id = mother->id, egg_id = egg->id;
     commit_and_forget();
 
-    EXPECT_EQ(Hen(session, daughter_id).origin->mother->id.value(), mother_id);
+    EXPECT_EQ(Egg(session, egg_id).mother->id.value(), mother_id);
+    EXPECT_EQ(Hen(session, mother_id).eggs.begin()->id.value(), egg_id);
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, GeneratedClasses, all_databases(), database_name);

@@ -5,6 +5,7 @@
 #include <orm/sql_text.h>
 
 #include <set>
+#include <string_view>
 #include <vector>
 
 namespace Zq {
@@ -59,7 +60,6 @@ public:
     const String &alias() const { return alias_; }
 
 private:
-    Shape shape() const override { return alias_.empty() ? Shape::Unknown : Shape::Aliased; }
     void write(SqlWriter &out) const override;
 
     Expression expr_;
@@ -144,6 +144,11 @@ public:
 private:
     Shape shape() const override { return Shape::Binary; }
     void write(SqlWriter &out) const override;
+    /// " IS NULL" for "=", " IS NOT NULL" for "<>", else empty.
+    std::string_view null_test() const;
+    /// Writes the left operand, unless it is a null that null_test() takes the place of.
+    /// @returns the test that follows the right operand then, else empty.
+    std::string_view write_left(SqlWriter &out) const;
     void write_operator(SqlWriter &out) const;
     void write_operator_and_right(SqlWriter &out) const;
 
@@ -156,9 +161,9 @@ private:
 };
 
 /// An operator between two operands, such as "=", "LIKE" or "AND": raw SQL, used verbatim. The
-/// comparison operators and && and || below build these. With a null on the right, "=" is written
-/// as IS NULL and "<>" as IS NOT NULL. A chain of these, such as a condition built in a loop, may
-/// be of any length.
+/// comparison operators and && and || below build these. With a null on either side, "=" is
+/// written as IS NULL and "<>" as IS NOT NULL. A chain of these, such as a condition built in a
+/// loop, may be of any length.
 class ZQORM_API BinaryOpExpr : public Expression {
 public:
     BinaryOpExpr(const Expression &expr1, const String &op, const Expression &expr2);
@@ -214,7 +219,8 @@ private:
     std::vector<Expression> items_;
 };
 
-/// Expressions separated by commas. Appending changes every copy of the list.
+/// Expressions separated by commas, each written as it is: an order such as "A DESC, B" keeps its
+/// meaning. Only a sub-select is put in parentheses. Appending changes every copy of the list.
 class ZQORM_API ExpressionList : public Expression {
 public:
     ExpressionList();

@@ -50,7 +50,7 @@ protected:
         Unknown,
         Compound, ///< Needs parentheses as an operand.
         Binary,   ///< A Compound that is a BinaryOpExprBackend.
-        Aliased,  ///< Ends in an alias, so it must not be put in parentheses as a list item.
+        Query,    ///< A Compound that is a SELECT: in parentheses even as a list item.
     };
 
 private:

@@ -43,7 +43,8 @@ public:
     void fill_fkeys();
     /// Checks the foreign keys and sets the depth of each table: 1 without foreign keys, greater
     /// below such a table, and 0 when no such table leads to it.
-    /// @throws IntegrityCheckFailed on a missing table or column, and on a cycle.
+    /// @throws IntegrityCheckFailed on a missing table or column, and on a cycle of two tables or
+    ///         more, whether or not any other table leads to it; the message names its tables.
     void check_cycles();
 
     /// A table is found under its name as declared, all in upper case and all in lower case.

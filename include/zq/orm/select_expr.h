@@ -31,7 +31,7 @@ public:
     int pager_offset() const { return pager_offset_; }
 
 private:
-    Shape shape() const override { return Shape::Compound; }
+    Shape shape() const override { return Shape::Query; }
     void write(SqlWriter &out) const override;
     void write_clauses(SqlWriter &out) const;
 

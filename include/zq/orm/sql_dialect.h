@@ -7,7 +7,9 @@
 #include <util/string_type.h>
 #include <util/value.h>
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace Zq {
@@ -73,6 +75,29 @@ public:
 
     /// One of SqlPagerModel.
     virtual int pager_model();
+
+    /// The type of a string column without a size. The servers limit the length of what goes into
+    /// an index, and so of a key, foreign-key or indexed column: `is_indexed`.
+    virtual String unsized_string_type(bool is_indexed, bool has_default);
+    /// What follows the type of a text column of a key, or one that a foreign key refers to, so
+    /// that it tells texts apart by every byte, as keys in memory are; empty where every column
+    /// does.
+    virtual String key_collation() const;
+
+    /// For a database that keeps some values in other types than their own, as SQLite does; a
+    /// driver that binds parameters and reads cells by their SQL types asks these. The built-in
+    /// dialects other than SQLITE keep every value in its own type.
+    ///
+    /// The value to bind in place of `param`; nothing to bind `param` itself. `is_compared_by_size`
+    /// tells whether its marker is a bound beside "<", ">", "<=", ">=" or BETWEEN, or is matched
+    /// with a function's result; it is called only where the answer decides.
+    virtual std::optional<Value>
+    param_stand_in(const Value &param, const std::function<bool()> &is_compared_by_size) const;
+    /// Whether a cell whose SQL type stands for this Value type is read as text, for
+    /// value_of_text().
+    virtual bool reads_as_text(int type) const;
+    /// The value of such a cell.
+    virtual Value value_of_text(int type, String text) const;
 
 private:
     String name_;

@@ -99,6 +99,7 @@ ZQUTIL_API ElementPtr new_json_string(String name, String text);
 ///   null if it has none;
 /// - "string": its text, quoted and escaped;
 /// - any other, or none: its text as it is.
+/// @throws ValueError for a name or "string" text that is not UTF-8.
 ZQUTIL_API String etree2json(const ElementPtr &element);
 
 } // namespace Zq::ElementTree

@@ -5,6 +5,7 @@
 #include <util/string_type.h>
 
 #include <string_view>
+#include <vector>
 
 /// Writes XML into memory in one pass; elements nest as the lifetimes of their objects do. There is
 /// no declaration and no indentation, and one line feed follows the outermost element.
@@ -20,6 +21,8 @@ ZQUTIL_API void check_text(std::string_view text);
 /// Raises unless `name` is an XML name, such as "a", "_b:c" or "d-1.2".
 /// @throws ValueError
 ZQUTIL_API void check_name(std::string_view name);
+
+class Element;
 
 class ZQUTIL_API Document : NonCopyable {
 public:
@@ -39,17 +42,20 @@ private:
     friend class Element;
     friend class Attribute;
 
-    void start_element(const String &name);
-    void write_attribute(const String &name, const String &value);
+    void start_element(const Element &element, const String &name);
+    void write_attribute(const Element &element, const String &name, const String &value);
     void write_content(const String &text);
     void end_element(const String &name);
     void write_pending();
+    void close_tag();
 
     String output_;
     String result_;
     String pending_; ///< Escaped content, held back so that attributes can still follow.
     int depth_ = 0;
     bool tag_open_ = false;
+    const Element *open_element_ = nullptr; ///< The element whose start tag is open.
+    std::vector<String> attribute_names_;   ///< Those in the open start tag.
 };
 
 /// Starts an element when it is made and ends it when it is destroyed, before its document is.
@@ -73,7 +79,8 @@ private:
 /// Writes an attribute when it is made, which must be before the element's first child.
 class ZQUTIL_API Attribute : NonCopyable {
 public:
-    /// @throws ValueError for a name or value that XML cannot hold.
+    /// @throws ValueError for a name or value that XML cannot hold, for a name that the element
+    /// has already, and once the element has a child.
     Attribute(Element &element, const String &name, const String &value);
 };
 

@@ -4,6 +4,8 @@
 
 #include <orm/metadata_errors.h>
 
+#include <algorithm>
+
 namespace Zq {
 
 namespace {
@@ -11,6 +13,7 @@ namespace {
 constexpr int MASTER = 0;
 constexpr int SLAVE = 1;
 
+/// Each table with a class that a foreign key refers to, once, in the order of the columns.
 std::vector<const Table *> referenced_class_tables(const Schema &schema, const Table &table)
 {
     std::vector<const Table *> tables;
@@ -18,7 +21,8 @@ std::vector<const Table *> referenced_class_tables(const Schema &schema, const T
         if (!column.has_fk())
             continue;
         const Table &referenced = schema.table(column.fk_table_name());
-        if (!referenced.class_name().empty())
+        if (!referenced.class_name().empty() &&
+            std::find(tables.begin(), tables.end(), &referenced) == tables.end())
             tables.push_back(&referenced);
     }
     return tables;

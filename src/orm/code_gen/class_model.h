@@ -28,8 +28,8 @@ struct ClassModel {
     /// @throws CodeGenError if a class or property name cannot be used.
     ClassModel(const Schema &schema, const Table &table);
 
-    /// The classes whose headers this one's includes: one for each foreign key to a table that
-    /// has a class.
+    /// The classes whose headers this one's includes: each table with a class that a foreign key
+    /// refers to, once.
     std::vector<String> included_classes() const;
 
     bool has_surrogate_key() const;

@@ -22,16 +22,9 @@ void append_clause(String &sql, const String &clause)
 
 String unsized_string_type(const Column &column, SqlDialect &dialect)
 {
-    const String type = dialect.sql_type_name(Value::STRING);
-    const String &name = dialect.get_name();
-    if (name == "SQLITE" || name == "POSTGRES")
-        return type;
-    // The servers limit the length of what goes into an index.
-    if (column.is_pk() || column.has_fk() || !column.index_name().empty())
-        return type + "(255)";
-    if (name == "MYSQL")
-        return column.default_value().is_null() ? "LONGTEXT" : type + "(255)";
-    return type + "(4000)";
+    return dialect.unsized_string_type(column.is_pk() || column.has_fk() ||
+                                           !column.index_name().empty(),
+                                       !column.default_value().is_null());
 }
 
 bool is_referenced(const Table &table, const Column &column)
@@ -47,14 +40,13 @@ bool is_referenced(const Table &table, const Column &column)
     return false;
 }
 
-/// MySQL compares text without regard to case by default, where a session tells keys apart by
-/// every byte. Both ends of a foreign key need the same collation.
+/// Both ends of a foreign key need the same collation.
 String key_collation(const Table &table, const Column &column, SqlDialect &dialect)
 {
-    if (dialect.get_name() != "MYSQL" ||
-        !(column.is_pk() || column.has_fk() || is_referenced(table, column)))
-        return String();
-    return " COLLATE utf8mb4_bin";
+    String collation = dialect.key_collation();
+    if (collation.empty() || column.is_pk() || column.has_fk() || is_referenced(table, column))
+        return collation;
+    return String();
 }
 
 String column_type(const Table &table, const Column &column, SqlDialect &dialect)

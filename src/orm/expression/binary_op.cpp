@@ -59,33 +59,63 @@ void BinaryOpExprBackend::dismantle(Expression expr) noexcept
 
 void BinaryOpExprBackend::write(SqlWriter &out) const
 {
-    // The nodes whose left operand is being written, and a null for each one on its right operand.
-    std::vector<const BinaryOpExprBackend *> open;
+    // What is open: the left operand of a node, after which its operator and right operand come;
+    // or a right operand, after which comes `test` (empty, or the IS NULL test of a null left).
+    struct Open {
+        const BinaryOpExprBackend *left_of;
+        std::string_view test;
+    };
+    std::vector<Open> open;
     const auto descend_left = [&](const BinaryOpExprBackend *node) {
         while (const BinaryOpExprBackend *left = as_binary(node->expr1_)) {
             out << '(';
-            open.push_back(std::exchange(node, left));
+            open.push_back({std::exchange(node, left), {}});
         }
-        out.operand(node->expr1_);
         return node;
     };
 
-    for (const BinaryOpExprBackend *node = descend_left(this);;) {
+    const BinaryOpExprBackend *node = descend_left(this);
+    for (std::string_view test = node->write_left(out);;) {
         if (const BinaryOpExprBackend *right = as_binary(node->expr2_)) {
-            node->write_operator(out);
+            if (test.empty())
+                node->write_operator(out);
             out << '(';
-            open.push_back(nullptr);
+            open.push_back({nullptr, test});
             node = descend_left(right);
+            test = node->write_left(out);
             continue;
         }
-        node->write_operator_and_right(out);
-        for (node = nullptr; !node; open.pop_back()) {
+        if (test.empty())
+            node->write_operator_and_right(out);
+        else
+            out.operand(node->expr2_) << test;
+        for (node = nullptr, test = {}; !node; open.pop_back()) {
             if (open.empty())
                 return;
-            out << ')';
-            node = open.back();
+            out << ')' << open.back().test;
+            node = open.back().left_of;
         }
     }
+}
+
+std::string_view BinaryOpExprBackend::null_test() const
+{
+    if (op_ == "=")
+        return " IS NULL";
+    if (op_ == "<>")
+        return " IS NOT NULL";
+    return {};
+}
+
+std::string_view BinaryOpExprBackend::write_left(SqlWriter &out) const
+{
+    const SqlWriter::Mark before_left = out.mark();
+    out.operand(expr1_);
+    const std::string_view test = null_test();
+    if (test.empty() || !out.wrote_null(expr1_, before_left))
+        return {};
+    out.take_back(before_left);
+    return test;
 }
 
 void BinaryOpExprBackend::write_operator(SqlWriter &out) const
@@ -100,9 +130,10 @@ void BinaryOpExprBackend::write_operator_and_right(SqlWriter &out) const
     const SqlWriter::Mark before_right = out.mark();
     out.operand(expr2_);
 
-    if ((op_ == "=" || op_ == "<>") && out.wrote_null(expr2_, before_right)) {
+    if (const std::string_view test = null_test();
+        !test.empty() && out.wrote_null(expr2_, before_right)) {
         out.take_back(before_operator);
-        out << (op_ == "=" ? " IS NULL" : " IS NOT NULL");
+        out << test;
     }
 }
 

@@ -84,7 +84,7 @@ SqlWriter &SqlWriter::operand(const Expression &expr)
 
 SqlWriter &SqlWriter::list_item(const Expression &expr)
 {
-    return shape_of(expr) == Shape::Aliased ? expression(expr) : operand(expr);
+    return shape_of(expr) == Shape::Query ? operand(expr) : expression(expr);
 }
 
 SqlWriter::Mark SqlWriter::mark() const

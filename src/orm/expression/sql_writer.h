@@ -43,7 +43,8 @@ public:
     SqlWriter &expression(const Expression &expr);
     /// The expression, in parentheses as needed.
     SqlWriter &operand(const Expression &expr);
-    /// An operand, unless it ends in an alias.
+    /// The expression as it is, unless it is a sub-select: nothing binds more loosely than the
+    /// comma, and parentheses would change an item such as "A DESC" or "T.A X".
     SqlWriter &list_item(const Expression &expr);
 
     Mark mark() const;

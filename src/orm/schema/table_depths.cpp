@@ -44,9 +44,81 @@ Children find_children(const Schema &schema)
     return children;
 }
 
-/// Walks breadth first and visits a table again whenever it is reached again, so only a cycle can
-/// drive a depth past the number of references. A table is still queued while it is the parent,
-/// which is what lets it reference itself.
+/// For each table, the other tables that its foreign keys reference, in column order.
+using References = std::map<String, std::vector<String>>;
+
+References find_references(const Schema &schema)
+{
+    References references;
+    for (auto entry = schema.tbl_begin(); entry != schema.tbl_end(); ++entry) {
+        const auto &[name, table] = *entry;
+        std::vector<String> &masters = references[name];
+        for (const Column &column : *table)
+            if (column.has_fk())
+                if (const String &master = schema.table(column.fk_table_name()).name();
+                    master != name)
+                    masters.push_back(master);
+    }
+    return references;
+}
+
+/// The tables of one cycle, each referencing the next and the last the first, beginning with the
+/// first in name order; empty if there is none. A table that references itself makes no cycle.
+std::vector<String> find_cycle(const References &references)
+{
+    enum Visit { unseen, on_path, finished };
+    std::map<String, Visit> visits;
+    // The path of the depth-first walk: each table, and the number of its masters already seen.
+    std::vector<std::pair<const String *, std::size_t>> path;
+    for (const auto &start : references) {
+        if (visits[start.first] != unseen)
+            continue;
+        visits[start.first] = on_path;
+        path.emplace_back(&start.first, 0);
+        while (!path.empty()) {
+            const String &table = *path.back().first;
+            const std::vector<String> &masters = references.at(table);
+            if (path.back().second == masters.size()) {
+                visits[table] = finished;
+                path.pop_back();
+                continue;
+            }
+            const String &master = masters[path.back().second++];
+            Visit &visit = visits[master];
+            if (visit == on_path) {
+                std::vector<String> cycle;
+                const auto first = std::find_if(path.begin(), path.end(), [&](const auto &step) {
+                    return *step.first == master;
+                });
+                for (auto step = first; step != path.end(); ++step)
+                    cycle.push_back(*step->first);
+                std::rotate(cycle.begin(), std::min_element(cycle.begin(), cycle.end()),
+                            cycle.end());
+                return cycle;
+            }
+            if (visit == unseen) {
+                visit = on_path;
+                path.emplace_back(&references.find(master)->first, 0);
+            }
+        }
+    }
+    return {};
+}
+
+void check_no_cycle(const Schema &schema)
+{
+    const std::vector<String> cycle = find_cycle(find_references(schema));
+    if (cycle.empty())
+        return;
+    String tables;
+    for (const String &table : cycle)
+        tables += table + " -> ";
+    throw IntegrityCheckFailed("Cyclic references in DB schema found: " + tables + cycle.front());
+}
+
+/// Walks breadth first and visits a table again whenever it is reached again, which ends since
+/// there is no cycle. A table is still queued while it is the parent, which is what lets it
+/// reference itself.
 Depths measure_depths(const Children &children)
 {
     Depths depths;
@@ -60,8 +132,6 @@ Depths measure_depths(const Children &children)
             const String &child = entry->second;
             if (!queued.insert(child).second)
                 continue;
-            if (static_cast<std::size_t>(depth) > children.size())
-                throw IntegrityCheckFailed("Cyclic references in DB schema found");
             queue.push_back(child);
             depths[child] = std::max(depths[child], depth);
         }
@@ -74,7 +144,9 @@ Depths measure_depths(const Children &children)
 
 void Schema::check_cycles()
 {
-    Depths depths = measure_depths(find_children(*this));
+    const Children children = find_children(*this);
+    check_no_cycle(*this);
+    Depths depths = measure_depths(children);
     for (const auto &[name, table] : tables_)
         table->set_depth(depths[name]);
 }

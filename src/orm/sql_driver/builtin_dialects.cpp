@@ -1,5 +1,10 @@
 #include "sql_driver/builtin_dialects.h"
 
+#include "sql_driver/sqlite_text/value_text.h"
+
+#include <cmath>
+#include <stdexcept>
+
 namespace Zq {
 
 namespace {
@@ -87,6 +92,7 @@ public:
 
     String seq_curr_value_expr(const String &seq) override { return "CURRVAL('" + seq + "')"; }
     String seq_next_value_expr(const String &seq) override { return "NEXTVAL('" + seq + "')"; }
+    String unsized_string_type(bool, bool) override { return sql_type_name(Value::STRING); }
 };
 
 class InterbaseDialect : public SequenceDialect {
@@ -118,6 +124,15 @@ public:
     {
         return "SELECT LAST_INSERT_ID() LID";
     }
+
+    String unsized_string_type(bool is_indexed, bool has_default) override
+    {
+        return is_indexed || has_default ? SqlDialect::unsized_string_type(true, has_default)
+                                         : "LONGTEXT";
+    }
+
+    // MySQL compares text without regard to case by default.
+    String key_collation() const override { return " COLLATE utf8mb4_bin"; }
 
     String not_null_default(const String &null_clause, const String &default_clause) const override
     {
@@ -152,6 +167,78 @@ public:
     String select_last_inserted_id(const String &) const override
     {
         return "SELECT LAST_INSERT_ROWID() LID";
+    }
+
+    String unsized_string_type(bool, bool) override { return sql_type_name(Value::STRING); }
+
+    // SQLite has no decimal or date-time type, and keeps a NaN bound as a number as NULL. Its
+    // native driver writes these forms as well.
+    std::optional<Value>
+    param_stand_in(const Value &param,
+                   const std::function<bool()> &is_compared_by_size) const override
+    {
+        SQLiteText::Buffer buffer;
+        switch (param.get_type()) {
+        case Value::DECIMAL:
+            return decimal_stand_in(param.read_as_decimal(), is_compared_by_size);
+        case Value::DATETIME:
+            return String(SQLiteText::of_date_time(param.read_as_datetime(), buffer));
+        case Value::FLOAT:
+            if (std::isnan(param.read_as_float()))
+                return String(SQLiteText::not_a_number);
+            return std::nullopt;
+        default:
+            return std::nullopt;
+        }
+    }
+
+    // Any column keeps a value of any type, and a driver that reads a cell by the column's type
+    // may change it: SQLite's ODBC driver reads a REAL in 15 digits, which round the largest double
+    // to infinity, and a date-time that it cannot read as NULL. Their texts lose nothing.
+    bool reads_as_text(int type) const override
+    {
+        return type == Value::FLOAT || type == Value::DATETIME;
+    }
+
+    Value value_of_text(int type, String text) const override
+    {
+        return type == Value::DATETIME ? date_time_of_text(std::move(text))
+                                       : number_of_text(std::move(text));
+    }
+
+private:
+    static Value decimal_stand_in(const Decimal &number,
+                                  const std::function<bool()> &is_compared_by_size)
+    {
+        switch (SQLiteText::decimal_form(number, is_compared_by_size)) {
+        case SQLiteText::DecimalForm::integer:
+            return LongInt(number.get_value());
+        case SQLiteText::DecimalForm::real:
+            return SQLiteText::nearest_real(number);
+        default:
+            return number.str();
+        }
+    }
+
+    /// Read as the native driver reads it; what is no date-time is left a text, to be refused with
+    /// its conversion.
+    static Value date_time_of_text(String text)
+    {
+        Value value(std::move(text));
+        try {
+            value = value.as_date_time();
+        } catch (const std::logic_error &) {
+        }
+        return value;
+    }
+
+    static Value number_of_text(String text)
+    {
+        if (LongInt whole = 0; parse_number(text, whole))
+            return whole;
+        if (double real = 0; SQLiteText::parse_real(text, real))
+            return real;
+        return text;
     }
 };
 

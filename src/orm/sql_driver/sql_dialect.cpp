@@ -74,4 +74,29 @@ int SqlDialect::pager_model()
     return PAGER_LIMIT_OFFSET;
 }
 
+String SqlDialect::unsized_string_type(bool is_indexed, bool)
+{
+    return sql_type_name(Value::STRING) + (is_indexed ? "(255)" : "(4000)");
+}
+
+String SqlDialect::key_collation() const
+{
+    return {};
+}
+
+std::optional<Value> SqlDialect::param_stand_in(const Value &, const std::function<bool()> &) const
+{
+    return std::nullopt;
+}
+
+bool SqlDialect::reads_as_text(int) const
+{
+    return false;
+}
+
+Value SqlDialect::value_of_text(int, String text) const
+{
+    return text;
+}
+
 } // namespace Zq

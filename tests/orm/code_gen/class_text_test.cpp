@@ -78,15 +78,16 @@ TEST_F(ClassText, UnusableNamesAreRefusedBeforeAnyFileIsTouched)
     }
 }
 
-TEST_F(ClassText, EachForeignKeyToAClassIncludesItsHeader)
+TEST_F(ClassText, ATableWithAClassThatForeignKeysReferToIsIncludedOnce)
 {
-    generate(
-        table("PLAIN", "") + table("M", "Master") +
-        table("T", "A", foreign_key("X", "M") + foreign_key("Y", "PLAIN") + foreign_key("Z", "M")));
+    generate(table("PLAIN", "") + table("M", "Master") +
+             table("T", "A",
+                   foreign_key("X", "M") + foreign_key("Y", "PLAIN") + foreign_key("Z", "M") +
+                       foreign_key("U", "T")));
 
     EXPECT_THAT(folder.read("A.h"), HasSubstr("// AUTOGEN_BEGIN(001) {\n"
                                               "#include \"model/Master.h\"\n"
-                                              "#include \"model/Master.h\"\n"
+                                              "#include \"model/A.h\"\n"
                                               "// } AUTOGEN_END\n"));
 }
 

@@ -6,6 +6,8 @@
 
 #include <gmock/gmock.h>
 
+#include <cmath>
+#include <limits>
 #include <sstream>
 
 // The generated DDL and the paging of each dialect, run by real databases.
@@ -198,6 +200,64 @@ TEST_P(GeneratedSqlTest, TheDatabaseSuppliesKeys)
                                  dialect()->seq_next_value_expr("SHARED_IDS") + ")"
                            : "INSERT INTO OTHER (ID) VALUES (NULL)");
     EXPECT_EQ(run(Expression("SELECT ID FROM OTHER"), false), "1");
+}
+
+/// Whether the value came back equal, a NaN as a NaN.
+bool same(Value fetched, const Value &written)
+{
+    if (fetched.is_null())
+        return false;
+    fetched.fix_type(written.get_type());
+    if (written.get_type() == Value::FLOAT && std::isnan(written.as_float()))
+        return std::isnan(fetched.as_float());
+    return fetched == written;
+}
+
+TEST_P(GeneratedSqlTest, ExtremeValuesComeBackEqualOrAreRefused)
+{
+    using Limits = std::numeric_limits<double>;
+    const decimal_numerator nines = 999'999'999'999'999'999;
+    const bool finite_only = has_quirk(finite_floats_only);
+    struct Case {
+        const char *column;
+        Value value;
+        bool may_be_refused;
+    };
+    std::vector<Case> cases = {
+        {"PRICE", Decimal(nines), false},
+        {"PRICE", Decimal(-nines), false},
+        {"RATIO", Limits::max(), false},
+        {"RATIO", -Limits::max(), false},
+        {"RATIO", Limits::infinity(), finite_only},
+        {"RATIO", -Limits::infinity(), finite_only},
+        {"RATIO", Limits::quiet_NaN(), finite_only},
+        {"NOTE", String(1 << 20, 'y'), has_quirk(unsized_texts_bounded)},
+    };
+    if (!has_quirk(decimals_are_doubles))
+        cases.push_back({"PRICE", Decimal(-nines, 18), false});
+
+    int id = 100;
+    for (const auto &[column, value, may_be_refused] : cases) {
+        const String shown = String(column) + " = " + value.as_string().substr(0, 30);
+        conn_->prepare(String("INSERT INTO NODE (ID, ") + column + ") VALUES (?, ?)");
+        try {
+            conn_->exec({++id, value});
+            conn_->commit();
+        } catch (const DBError &error) {
+            EXPECT_TRUE(may_be_refused) << shown << ": " << error.what();
+            conn_->rollback();
+            EXPECT_EQ(run(Expression("SELECT ID FROM NODE WHERE ID = " + to_string(id)), false),
+                      "");
+            continue;
+        }
+        conn_->prepare(String("SELECT ") + column + " FROM NODE WHERE ID = ?");
+        Values fetched;
+        for (const ResultRow &row : conn_->exec({id}))
+            fetched.push_back(row.at(0).second);
+        ASSERT_EQ(fetched.size(), 1u) << shown;
+        EXPECT_TRUE(same(fetched[0], value))
+            << shown << " came back as " << fetched[0].nvl("NULL").as_string().substr(0, 30);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, GeneratedSqlTest, all_databases(), database_name);

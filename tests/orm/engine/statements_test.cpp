@@ -115,6 +115,60 @@ TEST_P(StatementsTest, SelectsWithEveryClauseAndARowLimit)
     EXPECT_THAT(log.statements(), ElementsAre("SELECT ID FROM T_CLIENT" + lock));
 }
 
+/// The rows in their order, each as a text such as "bob 2".
+template <class Rows>
+std::vector<String> in_order(Rows &&rows)
+{
+    std::vector<String> texts;
+    for (const ResultRow &row : rows) {
+        String text;
+        for (const auto &column : row)
+            text += ' ' + column.second.nvl("NULL").as_string();
+        texts.push_back(text.substr(1));
+    }
+    return texts;
+}
+
+TEST_P(StatementsTest, ItemsOfAListKeepTheirMeaningAsPlainSqlHasIt)
+{
+    given("T_CLIENT (ID, NAME)",
+          {"1, 'ann'", "2, 'bob'", "3, 'bob'", "4, 'cy'", "5, 'cy'", "6, 'di'"});
+    const Expression name = table("T_CLIENT")["NAME"];
+    const Expression count("COUNT(*)");
+    const String plain = "SELECT T_CLIENT.NAME, (COUNT(*)) N FROM T_CLIENT GROUP BY T_CLIENT.NAME "
+                         "ORDER BY (COUNT(*)) DESC, T_CLIENT.NAME DESC";
+
+    const auto groups = engine->select(ExpressionList(name, ColumnExpr(count, "N")), clients,
+                                       nothing, ExpressionList(name), nothing,
+                                       ExpressionList() << UnaryOpExpr(false, "DESC", count)
+                                                        << UnaryOpExpr(false, "DESC", name));
+    EXPECT_THAT(log.statements(), ElementsAre(plain));
+    EXPECT_THAT(in_order(*groups), ElementsAre("cy 2", "bob 2", "di 1", "ann 1"));
+    EXPECT_EQ(in_order(*groups), in_order(engine->select_iter(Expression(plain))));
+}
+
+TEST_P(StatementsTest, ANullOnEitherSideOfAComparisonIsAnIsNullTest)
+{
+    given("T_CLIENT (ID, NAME)", {"1, 'ann'", "2, NULL", "3, 'bob'", "4, NULL"});
+    const Column &name = table("T_CLIENT")["NAME"];
+    const auto ids = [&](const Expression &where) {
+        return in_order(*engine->select(id, clients, where, nothing, nothing, id));
+    };
+    const auto plain = [&](const String &where) {
+        return in_order(engine->select_iter(
+            Expression("SELECT ID FROM T_CLIENT WHERE " + where + " ORDER BY ID")));
+    };
+
+    for (const Expression &no_name : {name == Value(), Value() == name}) {
+        EXPECT_THAT(ids(no_name), ElementsAre("2", "4"));
+        EXPECT_EQ(ids(no_name), plain("NAME IS NULL"));
+    }
+    for (const Expression &a_name : {name != Value(), Value() != name}) {
+        EXPECT_THAT(ids(a_name), ElementsAre("1", "3"));
+        EXPECT_EQ(ids(a_name), plain("NAME IS NOT NULL"));
+    }
+}
+
 TEST_P(StatementsTest, AResultSetIsPagedInTheDialectAndOutlivesOtherStatements)
 {
     given("T_CLIENT (ID, NAME)", {"1, 'ann'", "2, 'bob'", "3, 'cy'", "4, 'di'"});

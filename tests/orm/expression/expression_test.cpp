@@ -74,21 +74,31 @@ TEST(Expression, RendersWithLiteralsAndWithParameters)
     }
 }
 
-TEST(Expression, EqualityWithANullOnTheRightBecomesIsNull)
+TEST(Expression, EqualityWithANullOnEitherSideBecomesIsNull)
 {
     const Value null;
-    for (const Expression &right :
+    for (const Expression &nothing :
          std::vector<Expression>{ConstExpr(), Expression("NULL"), ColumnExpr(ConstExpr()),
                                  ExpressionList(ConstExpr())}) {
-        const Expression condition = A == 1 && ID == right && ID != right && B == 2;
         const String text = "(((A = :1) AND (ID IS NULL)) AND (ID IS NOT NULL)) AND (B = :2)";
-        EXPECT_EQ(with_params(condition, true), text + " <- 1 <- 2");
-        EXPECT_EQ((ID == right).get_sql(), "ID IS NULL");
-        EXPECT_EQ((ID == right).generate_sql(SqlGeneratorOptions(true, true), nullptr),
-                  "ID IS NULL");
+        EXPECT_EQ(with_params(A == 1 && ID == nothing && ID != nothing && B == 2, true),
+                  text + " <- 1 <- 2");
+        EXPECT_EQ(with_params(A == 1 && nothing == ID && nothing != ID && B == 2, true),
+                  text + " <- 1 <- 2");
+        for (const Expression &test : {ID == nothing, nothing == ID}) {
+            EXPECT_EQ(test.get_sql(), "ID IS NULL");
+            EXPECT_EQ(test.generate_sql(SqlGeneratorOptions(true, true), nullptr), "ID IS NULL");
+        }
+        // Below a null on the left, the right operand may be a chain of its own.
+        EXPECT_EQ(with_params(nothing != ((A == 1 || B == 2) && ID == nothing)),
+                  "(((A = ?) OR (B = ?)) AND (ID IS NULL)) IS NOT NULL <- 1 <- 2");
+        EXPECT_EQ(with_params((nothing == (A == 1)) == (B == 2)),
+                  "((A = ?) IS NULL) = (B = ?) <- 1 <- 2");
     }
     EXPECT_EQ(with_params(ID > null), "ID > ? <- NULL");
-    EXPECT_EQ(with_params(null == Expression("?")), "? = ? <- NULL");
+    EXPECT_EQ(with_params(null < ID), "? < ID <- NULL");
+    EXPECT_EQ(with_params(null == ConstExpr()), "? IS NULL <- NULL");
+    EXPECT_EQ(with_params(null == Expression("?")), "? IS NULL");
     EXPECT_EQ(with_params(ID == "NULL"), "ID = ? <- 'NULL'");
     EXPECT_EQ(with_params(ID == ExpressionList(A, ConstExpr())), "ID = (A, ?) <- NULL");
 }
@@ -172,14 +182,34 @@ TEST(Expression, CanBeAssignedItsOwnOperand)
     EXPECT_EQ(expr.get_sql(), "a text too long for a short string");
 }
 
-TEST(ExpressionList, PutsItemsInParenthesesUnlessTheyHaveAnAlias)
+TEST(ExpressionList, WritesItemsAsTheyAreAndOnlyASubSelectInParentheses)
 {
+    // Nothing binds more loosely than the comma, so parentheses could only change what an item
+    // means: "(A DESC)" or "(U.*)" is refused, and "(A, B)" is a row.
     const Expression count("COUNT(*)");
-    EXPECT_EQ(ExpressionList(ColumnExpr("T", "A", "X"), ColumnExpr(count, "N"), count).get_sql(),
-              "T.A X, (COUNT(*)) N, (COUNT(*))");
-    EXPECT_EQ(ExpressionList(A, Expression(), B).get_sql(), "A, , B");
+    const struct {
+        ExpressionList list;
+        String literal;
+        String executed;
+    } cases[] = {
+        {ExpressionList(UnaryOpExpr(false, "DESC", A), ID), "A DESC, ID", "A DESC, ID"},
+        {ExpressionList(std::vector<String>{"A DESC", "U.*", "B, C"}), "A DESC, U.*, B, C",
+         "A DESC, U.*, B, C"},
+        {ExpressionList(ColumnExpr("T", "A", "X"), ColumnExpr(count, "N"), count),
+         "T.A X, (COUNT(*)) N, COUNT(*)", "T.A X, (COUNT(*)) N, COUNT(*)"},
+        {ExpressionList(ID == -1, !(A == "a"), ExpressionList(A, ConstExpr(2))),
+         "ID = (-1), NOT (A = 'a'), A, 2", "ID = ?, NOT (A = ?), A, ? <- -1 <- 'a' <- 2"},
+        {ExpressionList(SelectExpr(ID).from_(A).where_(B == 1), ConstExpr(2)),
+         "(SELECT ID FROM A WHERE B = 1), 2", "(SELECT ID FROM A WHERE B = ?), ? <- 1 <- 2"},
+        {ExpressionList(A, Expression(), B), "A, , B", "A, , B"},
+    };
+    for (const auto &[list, literal, executed] : cases) {
+        EXPECT_EQ(list.get_sql(), literal);
+        EXPECT_EQ(with_params(list), executed);
+    }
     EXPECT_EQ(SelectExpr(ExpressionList(Expression(), B)).get_sql(), "SELECT B");
     EXPECT_EQ(ExpressionList(std::set<String>{"B", "A"}).get_sql(), "A, B");
+    EXPECT_EQ((ID == ExpressionList(UnaryOpExpr(true, "-", A))).get_sql(), "ID = (- A)");
 }
 
 TEST(ExpressionList, CopiesShareTheItems)

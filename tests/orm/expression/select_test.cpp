@@ -123,8 +123,8 @@ TEST(Select, PagesByRownumUnderTheNamesThatTheColumnsHaveUnpaged)
         {ColumnExpr("T", "ID", "K"), "OUTER_2.K", "T.ID K"},
         // Without a name for every column, the database names them.
         {ExpressionList(ColumnExpr("T", "ID"), Expression("COUNT(*)")), "OUTER_2.*",
-         "T.ID, (COUNT(*))"},
-        {ExpressionList(ColumnExpr("T", "ID"), Expression("U.*")), "OUTER_2.*", "T.ID, (U.*)"},
+         "T.ID, COUNT(*)"},
+        {ExpressionList(ColumnExpr("T", "ID"), Expression("U.*")), "OUTER_2.*", "T.ID, U.*"},
     };
     const SqlGeneratorOptions options(true, false, false, PAGER_ROWNUM);
     for (const auto &[columns, outer_list, inner_list] : cases)

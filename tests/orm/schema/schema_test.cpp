@@ -164,12 +164,32 @@ TEST(CheckCycles, MeasuresDepthsFromTheTablesWithoutForeignKeys)
     EXPECT_EQ(depths(""), "");
 }
 
-TEST(CheckCycles, RefusesCyclesAndDanglingReferences)
+TEST(CheckCycles, RefusesEveryCycleAndNamesItsTables)
 {
+    const String pair = table("B", reference("AX", "A")) + table("A", reference("BX", "B"));
     const std::pair<String, String> cases[] = {
+        // Whether or not anything leads to the cycle.
+        {pair, "A -> B -> A"},
+        {pair + table("C", reference("AX", "A")), "A -> B -> A"},
+        {pair + table("D") + table("C", reference("AX", "A") + reference("DX", "D")),
+         "A -> B -> A"},
         {table("D") + table("A", reference("DX", "D") + reference("BX", "B")) +
              table("B", reference("AX", "A")),
-         "Cyclic references in DB schema found"},
+         "A -> B -> A"},
+        {table("S", reference("UP", "S")) + table("Z", reference("PX", "P")) +
+             table("P", reference("QX", "Q") + reference("SX", "S")) +
+             table("Q", reference("UP", "Q") + reference("ZX", "Z")),
+         "P -> Q -> Z -> P"},
+    };
+    for (const auto &[tables, cycle] : cases)
+        EXPECT_ERROR(depths(tables), IntegrityCheckFailed,
+                     "Cyclic references in DB schema found: " + cycle)
+            << tables;
+}
+
+TEST(CheckCycles, RefusesDanglingReferences)
+{
+    const std::pair<String, String> cases[] = {
         {table("C", reference("AX", "A", "X")), "Table 'A' not found as foreign key for 'C'"},
         {table("A") + table("C", reference("AX", "A", "Q")),
          "Field 'Q of table 'A' not found as foreign key-field' of table 'C'"},

@@ -2,8 +2,7 @@
 
 #include "sql_driver/odbc/statement.h"
 #include "sql_driver/row_filling_cursor.h"
-#include "sql_driver/sqlite/comparisons.h"
-#include "sql_driver/sqlite/value_text.h"
+#include "sql_driver/sqlite_text/comparisons.h"
 
 #include <orm/sql_dialect.h>
 #include <util/errors.h>
@@ -98,42 +97,49 @@ Value decimal_value(String text)
     return Value(std::move(text)).as_decimal();
 }
 
-/// SQLite keeps whatever a program gave it, and its ODBC driver gives a NULL for a date-time that
-/// it cannot read. The text is read as the native driver reads it, and left a text, to be refused
-/// with its conversion, where it is none.
-Value sqlite_date_time(String text)
+/// The Value type that a column of this SQL type holds.
+int value_type(SQLSMALLINT sql_type)
 {
-    Value value(std::move(text));
-    try {
-        value = value.as_date_time();
-    } catch (const std::logic_error &) {
-    }
-    return value;
-}
-
-/// Meaningless if the field turns out to be null or unreadable.
-Value read_field(zqodbc::field_reader &field, bool speaks_sqlite)
-{
-    switch (const SQLSMALLINT sql_type = field.sql_type()) {
+    switch (sql_type) {
     case SQL_NUMERIC:
     case SQL_DECIMAL:
-        return decimal_value(field.as_string());
+        return Value::DECIMAL;
     case SQL_INTEGER:
     case SQL_SMALLINT:
     case SQL_TINYINT:
+        return Value::INTEGER;
     case SQL_BIGINT:
-        return integer_value(field.as_string(), sql_type != SQL_BIGINT);
+        return Value::LONGINT;
     case SQL_FLOAT:
     case SQL_REAL:
     case SQL_DOUBLE:
-        return field.as_double();
+        return Value::FLOAT;
     case SQL_DATE:
     case SQL_TIMESTAMP:
     case SQL_TYPE_DATE:
     case SQL_TYPE_TIME:
-    case SQL_TYPE_TIMESTAMP: {
-        if (speaks_sqlite)
-            return sqlite_date_time(field.as_string());
+    case SQL_TYPE_TIMESTAMP:
+        return Value::DATETIME;
+    default:
+        return Value::STRING;
+    }
+}
+
+/// Meaningless if the field turns out to be null or unreadable.
+Value read_field(zqodbc::field_reader &field, const SqlDialect &dialect)
+{
+    const int type = value_type(field.sql_type());
+    if (dialect.reads_as_text(type))
+        return dialect.value_of_text(type, field.as_string());
+    switch (type) {
+    case Value::DECIMAL:
+        return decimal_value(field.as_string());
+    case Value::INTEGER:
+    case Value::LONGINT:
+        return integer_value(field.as_string(), type == Value::INTEGER);
+    case Value::FLOAT:
+        return field.as_double();
+    case Value::DATETIME: {
         const SQL_TIMESTAMP_STRUCT timestamp = field.as_date_time();
         return field.failed() || field.is_null() ? Value() : from_timestamp(timestamp);
     }
@@ -144,8 +150,8 @@ Value read_field(zqodbc::field_reader &field, bool speaks_sqlite)
 
 class OdbcCursorBackend : public RowFillingCursor {
 public:
-    OdbcCursorBackend(zqodbc::db_link &link, bool speaks_sqlite)
-        : link_(link), speaks_sqlite_(speaks_sqlite)
+    OdbcCursorBackend(zqodbc::db_link &link, const SqlDialect &dialect)
+        : link_(link), dialect_(dialect)
     {}
 
     void exec_direct(const String &sql) override { check(stmt_.execute_direct(link_, sql), stmt_); }
@@ -153,10 +159,8 @@ public:
     void prepare(const String &sql) override
     {
         check(stmt_.prepare(link_, sql), stmt_);
-        if (speaks_sqlite_) {
-            sql_ = sql;
-            compared_markers_.forget();
-        }
+        sql_ = sql;
+        compared_markers_.forget();
     }
 
     void exec(const Values &params) override
@@ -167,8 +171,9 @@ public:
         int number = 0;
         for (const Value &value : params) {
             zqodbc::param_impl &param = stmt_.param(++number);
-            check(speaks_sqlite_ ? set_sqlite_param(param, value, number) : set_param(param, value),
-                  stmt_);
+            const std::optional<Value> stand_in = dialect_.param_stand_in(
+                value, [&] { return compared_markers_.is_compared_by_size(sql_, number); });
+            check(set_param(param, stand_in ? *stand_in : value), stmt_);
         }
         check(stmt_.execute(), stmt_);
     }
@@ -185,7 +190,7 @@ public:
         row.resize(stmt_.columns().size());
         for (size_t i = 0; i < row.size(); ++i) {
             zqodbc::field_reader field = stmt_.field(static_cast<int>(i + 1));
-            Value value = read_field(field, speaks_sqlite_);
+            Value value = read_field(field, dialect_);
             check(!field.failed(), stmt_);
             row[i].first = field.name();
             row[i].second = field.is_null() ? Value() : std::move(value);
@@ -196,39 +201,10 @@ public:
     void close() override { check(stmt_.close(), stmt_); }
 
 private:
-    /// SQLite's driver would write a date-time with ".000", and a Decimal as a text, which SQLite
-    /// compares as a number only with a numeric column; so they go in the native driver's forms.
-    bool set_sqlite_param(zqodbc::param_impl &param, const Value &value, int marker)
-    {
-        SQLiteText::Buffer buffer;
-        switch (value.get_type()) {
-        case Value::DECIMAL: {
-            const Decimal &number = value.read_as_decimal();
-            switch (SQLiteText::decimal_form(number, [&] { return is_compared_by_size(marker); })) {
-            case SQLiteText::DecimalForm::integer:
-                return param.set_as_long_long(number.get_value());
-            case SQLiteText::DecimalForm::real:
-                return param.set_as_double(SQLiteText::nearest_real(number));
-            default:
-                return param.set_as_string(number.str());
-            }
-        }
-        case Value::DATETIME:
-            return param.set_as_string(SQLiteText::of_date_time(value.read_as_datetime(), buffer));
-        default:
-            return set_param(param, value);
-        }
-    }
-
-    bool is_compared_by_size(int marker)
-    {
-        return compared_markers_.is_compared_by_size(sql_, marker);
-    }
-
     zqodbc::db_link &link_;
     zqodbc::statement stmt_;
-    const bool speaks_sqlite_;
-    String sql_; ///< The prepared statement's, for SQLite.
+    const SqlDialect &dialect_;
+    String sql_; ///< The prepared statement's.
     SQLiteText::ComparedMarkers compared_markers_;
 };
 
@@ -239,7 +215,7 @@ public:
 
     void open(SqlDialect *dialect, const SqlSource &source) override
     {
-        speaks_sqlite_ = is_sqlite(dialect);
+        dialect_ = dialect;
         const int timeout = source.get_as<int>("timeout", 10);
         const bool autocommit = source.get_as<int>("autocommit", 0) != 0;
         ScopedLock lock(driver_mutex_);
@@ -249,7 +225,7 @@ public:
 
     void attach_raw_handle(SqlDialect *dialect, void *handle) override
     {
-        speaks_sqlite_ = is_sqlite(dialect);
+        dialect_ = dialect;
         ScopedLock lock(driver_mutex_);
         link_.attach(handle);
     }
@@ -262,7 +238,7 @@ public:
 
     std::unique_ptr<SqlCursorBackend> new_cursor() override
     {
-        return std::make_unique<OdbcCursorBackend>(link_, speaks_sqlite_);
+        return std::make_unique<OdbcCursorBackend>(link_, *dialect_);
     }
 
     void *raw_handle() override { return link_.native_handle(); }
@@ -290,14 +266,9 @@ private:
             throw DBError("08S01:The connection is lost, and its transaction with it");
     }
 
-    static bool is_sqlite(const SqlDialect *dialect)
-    {
-        return dialect && dialect->get_name() == "SQLITE";
-    }
-
     Mutex &driver_mutex_;
     zqodbc::db_link link_;
-    bool speaks_sqlite_ = false;
+    const SqlDialect *dialect_ = nullptr; ///< Set by open() or attach_raw_handle().
 };
 
 class OdbcDriver : public SqlDriver {

@@ -1,7 +1,7 @@
 #include "sql_driver/sqlite/statement.h"
 
-#include "sql_driver/sqlite/comparisons.h"
-#include "sql_driver/sqlite/value_text.h"
+#include "sql_driver/sqlite_text/comparisons.h"
+#include "sql_driver/sqlite_text/value_text.h"
 
 #include <orm/sql_errors.h>
 #include <util/string_utils.h>
@@ -114,8 +114,7 @@ int SQLiteStatement::bind(int marker, const Value &value)
     }
     case Value::FLOAT:
         real = value.read_as_float();
-        // Bound as a number, a NaN would turn into NULL.
-        return std::isnan(real) ? bind_text(marker, "nan")
+        return std::isnan(real) ? bind_text(marker, SQLiteText::not_a_number)
                                 : sqlite3_bind_double(stmt_.get(), marker, real);
     default:
         return sqlite3_bind_null(stmt_.get(), marker);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sql_driver/sqlite/comparisons.h"
+#include "sql_driver/sqlite_text/comparisons.h"
 
 #include <orm/result_row.h>
 #include <util/non_copyable.h>

@@ -1,10 +1,12 @@
-#include "sql_driver/sqlite/value_text.h"
+#include "sql_driver/sqlite_text/value_text.h"
 
 #include <util/string_utils.h>
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
+#include <string>
 
 namespace Zq::SQLiteText {
 
@@ -24,6 +26,19 @@ std::string_view up_to(const char *end, const Buffer &buffer)
 bool has_few_digits(const Decimal &number)
 {
     return std::abs(number.get_value()) < static_cast<LongInt>(least_huge_real);
+}
+
+/// How SQLite spells the largest double: its digits, rounded, lie beyond it.
+std::string_view largest_real_text()
+{
+    static const std::string text = [] {
+        Buffer buffer;
+        const auto spelled = std::to_chars(buffer.data(), buffer.data() + buffer.size(),
+                                           std::numeric_limits<double>::max(),
+                                           std::chars_format::general, real_digits);
+        return std::string(up_to(spelled.ptr, buffer));
+    }();
+    return text;
 }
 
 } // namespace
@@ -71,6 +86,15 @@ std::optional<Decimal> short_decimal(double number)
             if (digits / scale == number)
                 return Decimal(static_cast<LongInt>(digits), places);
     }
+}
+
+bool parse_real(std::string_view text, double &real)
+{
+    const bool negative = StrUtils::starts_with(text, "-");
+    if (text.substr(negative ? 1 : 0) != largest_real_text())
+        return parse_number(text, real);
+    real = (negative ? -1 : 1) * std::numeric_limits<double>::max();
+    return true;
 }
 
 int count_digits(std::string_view real)

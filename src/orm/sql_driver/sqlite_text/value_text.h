@@ -15,6 +15,9 @@ using Buffer = std::array<char, 32>;
 /// What SQLite keeps of a number when it turns a REAL into text.
 inline constexpr int real_digits = 15;
 
+/// A NaN bound as a number would turn into NULL, so it goes as this text, which reads back as one.
+inline constexpr std::string_view not_a_number = "nan";
+
 std::string_view of_integer(LongInt number, Buffer &buffer);
 
 /// The shortest digits that identify a finite number, laid out as SQLite does: "2.0", "1.0e-05".
@@ -23,6 +26,10 @@ std::string_view of_real(double number, Buffer &buffer);
 /// The Decimal that of_real() spells, for zero and for a number from 1e-4 to below 1e14 whose
 /// digits are at most 14; nothing for any other number. It is found without the text.
 std::optional<Decimal> short_decimal(double number);
+
+/// Reads a REAL in the text that SQLite makes of it, with real_digits digits: the nearest double,
+/// and the largest one for its own digits, which round up beyond it. False for any other text.
+bool parse_real(std::string_view text, double &real);
 
 /// The significant digits in a text made by of_real().
 int count_digits(std::string_view real);

@@ -1,4 +1,4 @@
-#include "sql_driver/sqlite/comparisons.h"
+#include "sql_driver/sqlite_text/comparisons.h"
 
 #include <orm/sql_markers.h>
 #include <util/string_utils.h>
