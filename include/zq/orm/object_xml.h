@@ -12,9 +12,11 @@ ZQORM_API ElementTree::ElementPtr data_object_to_etree(DataObject::Ptr obj,
                                                        const String &name = String());
 
 /// Like data_object_to_etree(), with each master in the place of its foreign key, `depth` levels
-/// deep (-1: all), along a chain of any length. A key that leads back to an object being written
-/// stays a key.
-/// @throws NoCreator if theDomainFactory() does not know a master's table.
+/// deep (-1: all), along a chain of any length. A master with a key of several columns takes the
+/// place of the first of them, and the others stay. A key that leads back to an object being
+/// written stays a key.
+/// @throws NoCreator if theDomainFactory() does not know a master's table whose key is one integer
+/// column. A master with any other key, whose class has no creator, is a plain DomainObject.
 ZQORM_API ElementTree::ElementPtr deep_xmlize(Session &session, DataObject::Ptr obj, int depth = 0,
                                               const String &name = String());
 

@@ -3,6 +3,7 @@
 #include <orm/domain_factory.h>
 #include <util/xml_writer.h>
 
+#include <algorithm>
 #include <unordered_set>
 
 namespace Zq {
@@ -11,8 +12,14 @@ using ElementTree::ElementPtr;
 
 namespace {
 
-/// The relation by which `column` of `table` references `master`, or null.
-const Relation *relation_of(const Table &table, const Column &column, const Table &master)
+bool has_index(const std::vector<std::size_t> &indices, std::size_t index)
+{
+    return std::find(indices.begin(), indices.end(), index) != indices.end();
+}
+
+/// The relation by which column `index` of `table` references `master`, or null: the first whose
+/// foreign key has the column, or that names no columns.
+const Relation *relation_of(const Table &table, std::size_t index, const Table &master)
 {
     const Schema &schema = table.schema();
     const auto end = schema.rels_upper_bound(table.class_name());
@@ -20,11 +27,47 @@ const Relation *relation_of(const Table &table, const Column &column, const Tabl
         const Relation &relation = *filed->second;
         if (relation.type() == Relation::ONE2MANY && relation.side(0) == master.class_name() &&
             relation.side(1) == table.class_name() &&
-            (!relation.has_non_empty_attr(1, "key") ||
-             table.find_column(relation.attr(1, "key")) == &column))
+            (!relation.has_non_empty_attr(1, "key") || has_index(relation.fk_indices(), index)))
             return &relation;
     }
     return nullptr;
+}
+
+/// The key of the master that column `index` of `obj` leads to along `relation`, whatever the
+/// types of its columns. False where the key stays as it is written: at a null, and at each column
+/// of a composite foreign key but its first, in whose place the master goes.
+bool master_key(DataObject &obj, std::size_t index, const Relation &relation, const Table &master,
+                Key &key)
+{
+    const std::vector<std::size_t> &pk = master.pk_indices();
+    // A foreign key that the relation is not bound to is a key of one column, as a column alone.
+    const std::vector<std::size_t> alone{index};
+    const std::vector<std::size_t> &fk =
+        relation.fk_indices().size() == pk.size() && has_index(relation.fk_indices(), index)
+            ? relation.fk_indices()
+            : alone;
+    if (fk.size() != pk.size() || index != *std::min_element(fk.begin(), fk.end()))
+        return false;
+    key = {master.name(), {}};
+    for (std::size_t i = 0; i < fk.size(); ++i) {
+        const Value &value = obj.get(static_cast<int>(fk[i]));
+        if (value.is_null())
+            return false;
+        key.second.emplace_back(master.column(pk[i]).name(), value);
+    }
+    return true;
+}
+
+/// The master as an object of its generated class, which the factory makes for a key of one
+/// integer. A class with any other key has no creator, and its master is a plain DomainObject.
+IntrusivePtr<DomainObject> master_object(Session &session, const Table &master, const Key &key)
+{
+    const Column &first = master.column(master.pk_indices().front());
+    if (key.second.size() == 1 &&
+        (first.type() == Value::LONGINT || first.type() == Value::INTEGER))
+        return theDomainFactory().create_object(session, master.name(),
+                                                key.second.front().second.as_longint());
+    return IntrusivePtr<DomainObject>(new DomainObject(session, key));
 }
 
 /// The objects whose masters are being written on this thread. The set is the thread's, because the
@@ -114,15 +157,16 @@ private:
     /// The element of the master that `column` references, or null if the key is to stay.
     ElementPtr xmlize_master(Session &session, DataObject::Ptr obj, const Column &column, int depth)
     {
-        const Value &id = obj->get(column.name());
-        if (id.is_null())
+        if (obj->get(column.name()).is_null())
             return nullptr;
-        const Table &master_table = obj->table().schema().table(column.fk_table_name());
-        const Relation *relation = relation_of(obj->table(), column, master_table);
-        if (!relation)
+        const Table &table = obj->table();
+        const Table &master_table = table.schema().table(column.fk_table_name());
+        const std::size_t index = table.idx_by_name(column.name());
+        const Relation *relation = relation_of(table, index, master_table);
+        Key key;
+        if (!relation || !master_key(*obj, index, *relation, master_table, key))
             return nullptr;
-        const auto master =
-            theDomainFactory().create_object(session, master_table.name(), id.as_longint());
+        const auto master = master_object(session, master_table, key);
         if (path().count(master->get_data_object().get()))
             return nullptr;
         asked_ = master->get_data_object().get();

@@ -2,6 +2,7 @@
 #include <orm/object_xml.h>
 
 #include "domain_fixture.h"
+#include "support/xml_schema.h"
 
 #include <boost/thread/thread.hpp>
 
@@ -204,6 +205,60 @@ TEST_F(XmlTest, AMasterIsNamedByTheRelationThatHasTheObjectAsItsSlave)
     const String root = R"(<id>1</id><up is_null="1"/><alias is_null="1"/>)";
     EXPECT_EQ(xml(), "<folder><id>2</id><parent>" + root + "</parent><target>" + root +
                          "</target></folder>\n");
+}
+
+/// Copies of a title, with a composite key of which a part references the text key of the title,
+/// and loans of the copies.
+class LibraryXmlTest : public OnEachDatabase<DomainFixture> {
+protected:
+    LibraryXmlTest() { library_.check_cycles(); }
+    const Schema &default_schema() override { return library_; }
+
+private:
+    XmlSchema library_{R"(
+        <table name="T_TITLE" class="Title">
+          <column name="ISBN" type="string" size="20"><primary-key/></column>
+          <column name="NAME" type="string" size="20"/>
+        </table>
+        <table name="T_COPY" class="Copy">
+          <column name="ISBN" type="string" size="20">
+            <primary-key/><foreign-key table="T_TITLE" key="ISBN"/>
+          </column>
+          <column name="COPY_NO" type="integer"><primary-key/></column>
+        </table>
+        <table name="T_LOAN" class="Loan">
+          <column name="ID" type="longint"><primary-key/></column>
+          <column name="ISBN" type="string" size="20"><foreign-key table="T_COPY" key="ISBN"/></column>
+          <column name="COPY_NO" type="integer"><foreign-key table="T_COPY" key="COPY_NO"/></column>
+        </table>
+        <relation type="one-to-many">
+          <one class="Title" property="copies"/><many class="Copy" property="title"/>
+        </relation>
+        <relation type="one-to-many">
+          <one class="Copy" property="loans"/><many class="Loan" property="copy"/>
+        </relation>)"};
+};
+INSTANTIATE_TEST_SUITE_P(Databases, LibraryXmlTest, all_databases(), database_name);
+
+TEST_P(LibraryXmlTest, MastersWithTextAndCompositeKeysAreNestedAsAnyOther)
+{
+    given("T_TITLE", {"'978-0-002673', 'Emma'"});
+    given("T_COPY", {"'978-0-002673', 2"});
+    given("T_LOAN", {"1, '978-0-002673', 2", "2, '978-0-002673', NULL"});
+
+    // The master takes the place of the first column of the foreign key.
+    const String isbn = "<isbn>978-0-002673</isbn>";
+    const String title = "<title>" + isbn + "<name>Emma</name></title>";
+    const std::pair<int, String> cases[] = {
+        {0, isbn + "<copy-no>2</copy-no>"},
+        {1, "<copy>" + isbn + "<copy-no>2</copy-no></copy><copy-no>2</copy-no>"},
+        {-1, "<copy>" + title + "<copy-no>2</copy-no></copy><copy-no>2</copy-no>"},
+    };
+    for (const auto &[depth, columns] : cases)
+        EXPECT_EQ(DomainObject(lazy("T_LOAN", 1)).xmlize(depth)->serialize(),
+                  "<t-loan><id>1</id>" + columns + "</t-loan>\n");
+    EXPECT_EQ(DomainObject(lazy("T_LOAN", 2)).xmlize(-1)->serialize(),
+              "<t-loan><id>2</id>" + isbn + "<copy-no is_null=\"1\"/></t-loan>\n");
 }
 
 TEST(RowXmlTest, ANullIsAnEmptyElement)
