@@ -221,9 +221,11 @@ private:
     }
 
     /// Read as the native driver reads it; what is no date-time is left a text, to be refused with
-    /// its conversion.
+    /// its conversion. The driver gives an empty text for a NULL, too.
     static Value date_time_of_text(String text)
     {
+        if (text.empty())
+            return text;
         Value value(std::move(text));
         try {
             value = value.as_date_time();
