@@ -43,10 +43,10 @@ bool is_referenced(const Table &table, const Column &column)
 /// Both ends of a foreign key need the same collation.
 String key_collation(const Table &table, const Column &column, SqlDialect &dialect)
 {
-    String collation = dialect.key_collation();
-    if (collation.empty() || column.is_pk() || column.has_fk() || is_referenced(table, column))
-        return collation;
-    return String();
+    const String collation = dialect.key_collation();
+    const bool takes_it =
+        !collation.empty() && (column.is_pk() || column.has_fk() || is_referenced(table, column));
+    return takes_it ? collation : String();
 }
 
 String column_type(const Table &table, const Column &column, SqlDialect &dialect)

@@ -3,6 +3,7 @@
 #include "sql_driver/sqlite_text/value_text.h"
 
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
 namespace Zq {
@@ -221,9 +222,11 @@ private:
     }
 
     /// Read as the native driver reads it; what is no date-time is left a text, to be refused with
-    /// its conversion.
+    /// its conversion. The driver gives an empty text for a NULL, too.
     static Value date_time_of_text(String text)
     {
+        if (text.empty())
+            return text;
         Value value(std::move(text));
         try {
             value = value.as_date_time();
@@ -232,10 +235,15 @@ private:
         return value;
     }
 
+    /// A Float, unless it is a whole number that a double would change.
     static Value number_of_text(String text)
     {
-        if (LongInt whole = 0; parse_number(text, whole))
+        constexpr LongInt largest_exact = LongInt(1) << std::numeric_limits<double>::digits;
+        if (LongInt whole = 0; parse_number(text, whole)) {
+            if (whole >= -largest_exact && whole <= largest_exact)
+                return static_cast<double>(whole);
             return whole;
+        }
         if (double real = 0; SQLiteText::parse_real(text, real))
             return real;
         return text;

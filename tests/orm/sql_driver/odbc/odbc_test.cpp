@@ -2,6 +2,7 @@
 #include "support/database.h"
 #include "support/expect_error.h"
 
+#include <cmath>
 #include <dlfcn.h>
 #include <functional>
 #include <sql.h>
@@ -236,6 +237,76 @@ TEST_P(OdbcOnMysql, UnsignedIntegersAreNeverWrapped)
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, OdbcOnMysql, only_databases({"mysql"}), database_name);
+
+/// SQLite's forms of values under another name, which the driver cannot know.
+class RenamedSqliteDialect : public SqlDialect {
+public:
+    RenamedSqliteDialect() : SqlDialect("SQLITE_AGAIN", "", false) {}
+
+    String seq_curr_value_expr(const String &seq) override
+    {
+        return sqlite_->seq_curr_value_expr(seq);
+    }
+    String seq_next_value_expr(const String &seq) override
+    {
+        return sqlite_->seq_next_value_expr(seq);
+    }
+    String sql_literal(const Value &value) override { return sqlite_->sql_literal(value); }
+    String sql_type_name(int type) override { return sqlite_->sql_type_name(type); }
+    String sequence_create_stmt(const String &seq) override
+    {
+        return sqlite_->sequence_create_stmt(seq);
+    }
+    String sequence_drop_stmt(const String &seq) override
+    {
+        return sqlite_->sequence_drop_stmt(seq);
+    }
+
+    std::optional<Value>
+    param_stand_in(const Value &param,
+                   const std::function<bool()> &is_compared_by_size) const override
+    {
+        return sqlite_->param_stand_in(param, is_compared_by_size);
+    }
+    bool reads_as_text(int type) const override { return sqlite_->reads_as_text(type); }
+    Value value_of_text(int type, String text) const override
+    {
+        return sqlite_->value_of_text(type, std::move(text));
+    }
+
+private:
+    SqlDialect *sqlite_ = sql_dialect("SQLITE");
+};
+
+using OdbcOnSqlite = Odbc;
+
+TEST_P(OdbcOnSqlite, ValuesTakeTheFormsThatTheDialectGivesWhateverItsName)
+{
+    register_sql_dialect(std::make_unique<RenamedSqliteDialect>());
+    SqlConnection renamed("ODBC", "SQLITE_AGAIN", conn->get_db());
+    change(renamed, "CREATE TABLE T (ID INTEGER, D TIMESTAMP, F DOUBLE PRECISION, N NUMERIC)");
+    const Decimal nines(999'999'999'999'999'999);
+    change(renamed, "INSERT INTO T VALUES (1, ?, ?, ?)",
+           {dt_make(2006, 11, 16, 15, 5, 10), std::nan(""), nines});
+    renamed.commit();
+
+    const CommandResult stored = run_client("SELECT D, typeof(F), N FROM T");
+    EXPECT_EQ(stored.out, "2006-11-16 15:05:10\ttext\t999999999999999999\n") << stored.err;
+    const ResultRows rows = [&] {
+        const auto cursor = renamed.new_cursor();
+        cursor->prepare("SELECT D, F, N FROM T");
+        ResultRows fetched;
+        for (const ResultRow &row : cursor->exec())
+            fetched.push_back(row);
+        return fetched;
+    }();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].at(0).second, Value(dt_make(2006, 11, 16, 15, 5, 10)));
+    EXPECT_TRUE(std::isnan(rows[0].at(1).second.as_float()));
+    EXPECT_EQ(rows[0].at(2).second.as_decimal(), nines);
+}
+
+INSTANTIATE_TEST_SUITE_P(Databases, OdbcOnSqlite, only_databases({"sqlite_odbc"}), database_name);
 
 } // namespace
 } // namespace Zq
