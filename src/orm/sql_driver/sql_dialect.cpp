@@ -74,4 +74,9 @@ int SqlDialect::pager_model()
     return PAGER_LIMIT_OFFSET;
 }
 
+std::size_t SqlDialect::max_name_length() const
+{
+    return 0;
+}
+
 } // namespace Zq
