@@ -152,10 +152,10 @@ TEST_P(StatementsTest, ANameThatWouldChangeTheSqlIsRefusedWhereItIsSet)
     Schema joined;
     joined << fresh;
 
+    // Each would end the statement after the table, the sequence or the column, and go on.
     EXPECT_THROW(fresh->set_name("FRESH_T (ID BIGINT); DROP TABLE VICTIM; CREATE TABLE ZZ"),
                  BadTableName);
     EXPECT_THROW(fresh->set_seq_name("RENAMED_SEQ; DROP TABLE VICTIM"), BadName);
-    // Each would have ended the statement after the table or the sequence, and dropped VICTIM.
     EXPECT_THROW(Table("T_TICKET (ID) VALUES (7); DELETE FROM VICTIM; INSERT INTO T_CLIENT"),
                  BadTableName);
     EXPECT_THROW(Column("ID BIGINT); DROP TABLE VICTIM; --", Value::LONGINT), BadColumnName);
