@@ -1,5 +1,6 @@
 // The schema configuration: a schema that loads and binds has the same checks and the same DDL in
-// every dialect as the schema that its saved text loads into, and equals it.
+// every dialect as the schema that its saved text loads into, and equals it; and a text that loads
+// holds nothing that the reader refuses.
 
 #include "check.h"
 #include "support/schema_dump.h"
@@ -10,6 +11,7 @@
 #include <orm/sql_errors.h>
 
 #include <cstdint>
+#include <map>
 #include <sstream>
 
 using namespace Zq;
@@ -38,6 +40,31 @@ String outcome(Schema &schema)
     return text;
 }
 
+/// Names that differ only in letter case, or a size below 0, which no configuration may hold.
+bool holds_what_is_refused(const String &text)
+{
+    // The same name again replaces the earlier one.
+    using Spellings = std::map<String, String>;
+    const auto other_spelling = [](Spellings &seen, const ElementTree::Element &element) {
+        const String name = element.get_attr("name");
+        return seen.emplace(StrUtils::str_to_upper(name), name).first->second != name;
+    };
+    const ElementTree::ElementPtr root = ElementTree::parse(text);
+    Spellings tables;
+    for (const auto &table : root->children_) {
+        if (table->name_ != "table")
+            continue;
+        if (other_spelling(tables, *table))
+            return true;
+        Spellings columns;
+        for (const auto &column : table->children_)
+            if (int size = 0; other_spelling(columns, *column) ||
+                              (parse_number(column->get_attr("size"), size) && size < 0))
+                return true;
+    }
+    return false;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -49,6 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     } catch (const BaseError &) {
         return 0;
     }
+    FUZZ_CHECK(!holds_what_is_refused(String(reinterpret_cast<const char *>(data), size)));
     const String saved = MetaDataConfig(loaded).save_xml();
     Schema again;
     MetaDataConfig(saved).parse(again);

@@ -24,7 +24,13 @@ public:
 
     /// `type` is a Value type code; `size` is the greatest length of a string (0: no limit).
     /// `xml_name` goes through mk_xml_name(); an empty `prop_name` means the name in lower case.
-    /// An empty `fk_name` is completed by Schema::fill_fkeys().
+    /// An empty `fk_name` is completed by Schema::fill_fkeys(); empty names mean none.
+    /// @throws BadColumnName if the name is not an identifier; BadName, BadTableName or
+    ///         BadColumnName if its index or foreign key is not a name (see ColumnExpr).
+    /// @throws MetaDataError if the column could not be saved as a configuration: for a type
+    ///         other than those of Value from INTEGER to FLOAT, a size on a type other than
+    ///         STRING or above INT_MAX, or a default whose text is no value of the type (of a
+    ///         DATETIME only "sysdate").
     explicit Column(const String &name, int type = 0, std::size_t size = 0, int flags = 0,
                     const Value &default_value = Value(), const String &fk_table_name = String(),
                     const String &fk_name = String(), const String &xml_name = String(),
@@ -53,7 +59,8 @@ public:
     bool has_fk() const { return !fk_table_name_.empty() && !fk_name_.empty(); }
 
     void set_table(const Table &table) { table_ = &table; }
-    void set_fk_name(const String &fk_name) { fk_name_ = fk_name; }
+    /// @throws BadColumnName if `fk_name` is not a name.
+    void set_fk_name(const String &fk_name);
 
 private:
     const Table *table_ = nullptr;

@@ -11,21 +11,20 @@ namespace Zq {
 class SqlDialect;
 
 /// Writes the DDL of one table. Borrows the table and the dialect.
-/// The names of a table or column that never joined a schema are checked here, as those of the
-/// schema are when they join it: each must be a name (see ColumnExpr).
+/// Like SqlSchemaGenerator, it refuses a name that the dialect's database would cut.
 ///
 /// A string column without a size is unbounded on SQLite, PostgreSQL and MySQL, and holds 4000
 /// characters elsewhere. Where a key or an index (on MySQL, a default too) needs a bound, that
 /// is 255.
 class ZQORM_API SqlTableGenerator {
 public:
-    /// @throws BadTableName
+    /// @throws BadName if a name of the table is longer than the database keeps.
     SqlTableGenerator(const Table &table, SqlDialect *dialect);
 
     /// The CREATE TABLE statement, without a terminator.
     void gen_create_table(std::ostream &out) const;
     /// The definition of one column within that statement.
-    /// @throws BadColumnName
+    /// @throws BadName if a name of the column is longer than the database keeps.
     void gen_typed_column(std::ostream &out, const Column &column) const;
     /// One ALTER TABLE line per foreign key, unless the dialect has them inside CREATE TABLE.
     void gen_fk_constraints(std::ostream &out) const;
@@ -42,6 +41,8 @@ private:
 /// A copy continues from where the original stood.
 class ZQORM_API SqlSchemaGenerator {
 public:
+    /// @throws BadName if a name of the schema is longer than the dialect's database keeps
+    ///         (SqlDialect::max_name_length()), where it would be cut and meet another.
     SqlSchemaGenerator(const Schema &schema, SqlDialect *dialect);
 
     /// Sets `sql` to the next statement, without a terminator. Returns false when none is left.
@@ -64,7 +65,8 @@ private:
 };
 
 /// Writes the DDL script to a file, or to standard output when `file_name` is empty.
-/// @throws SqlDialectError if the dialect or a column type is unknown; nothing is written then.
+/// @throws SqlDialectError if the dialect or a column type is unknown, and BadName as
+///         SqlSchemaGenerator; nothing is written then.
 /// @throws CodeGenError if the output cannot be opened or written.
 ZQORM_API void generate_ddl(const Schema &schema, const String &file_name,
                             const String &dialect_name);

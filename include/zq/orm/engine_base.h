@@ -26,9 +26,6 @@ using MarkerPositions = std::map<String, int>;
 /// insert(), update(), delete_from() and exec_proc() raise BadOperationInMode in read-only mode.
 /// Otherwise they begin a transaction if none is begun and leave it open for commit() or
 /// rollback(), also when they fail halfway through their rows. Errors of the driver pass through.
-/// The first three, and the texts of gen_sql_insert() and the like, raise BadTableName before
-/// anything is sent if the table's name is not a name (see ColumnExpr), as that of a table that
-/// never joined a schema may be.
 class ZQORM_API EngineBase {
 public:
     virtual ~EngineBase();
@@ -96,10 +93,13 @@ public:
 
     /// Creates the tables, foreign keys, indexes and sequences, in any mode and without a commit.
     /// With `ignore_errors` a statement that fails is passed over.
+    /// @throws BadName before anything is sent if a name of the schema is longer than the
+    ///         database keeps (SqlDialect::max_name_length()).
     void create_schema(const Schema &schema, bool ignore_errors = false);
 
     /// Drops the tables, each before those that it references, and then the sequences.
     /// With `ignore_errors` a statement that fails is logged as a warning and passed over.
+    /// @throws BadName as create_schema().
     void drop_schema(const Schema &schema, bool ignore_errors = false);
 
     /// The text of insert(), with the type code and the position of each of its markers.

@@ -20,11 +20,14 @@ public:
     BadAttributeName(const String &object, const String &attribute);
 };
 
-/// A column name that cannot go into SQL, given to a table or a ColumnExpr, or a column in a
-/// relation's `key` that is no foreign key to its master.
+/// A column name that cannot go into SQL, given to a column, a table or a ColumnExpr; one that
+/// differs from another of the table only in letter case; or a column in a relation's `key` that
+/// is no foreign key to its master. `why`, when given, follows the quoted start after ": ".
 class ZQORM_API BadColumnName : public MetaDataError {
 public:
-    BadColumnName(const String &table, const String &column);
+    BadColumnName(const String &table, const String &column, const String &why = String());
+    /// Of a column that belongs to no table yet.
+    explicit BadColumnName(const String &column);
 };
 
 /// A table asked for a column by a name that it does not have.
@@ -39,18 +42,20 @@ public:
     explicit TableWithoutColumns(const String &table);
 };
 
-/// A table name that cannot go into SQL: of a table added to a schema, of a foreign key's
-/// table, or given to a ColumnExpr or join_expr().
+/// A table name that cannot go into SQL: of a table, of a foreign key's table, or given to a
+/// ColumnExpr or join_expr(); or one that differs from another of the schema only in letter case.
+/// `why`, when given, follows the quoted start after ": ".
 class ZQORM_API BadTableName : public MetaDataError {
 public:
-    explicit BadTableName(const String &table);
+    explicit BadTableName(const String &table, const String &why = String());
 };
 
 /// A name, other than that of a table or a column, that cannot go into SQL as a name: an alias, a
-/// sequence or an index.
+/// sequence or an index; or any name of a schema that is longer than a database keeps. `why`, when
+/// given, follows the quoted start after ": ".
 class ZQORM_API BadName : public MetaDataError {
 public:
-    BadName(const String &kind, const String &name);
+    BadName(const String &kind, const String &name, const String &why = String());
 };
 
 /// A schema asked for a table by a name that it does not have.

@@ -29,8 +29,9 @@ public:
     ~Schema();
 
     /// Replaces a table of the same name; relations to that one are unbound until fill_fkeys().
-    /// @throws BadTableName, TableWithoutColumns; BadName if the sequence is not a name (see
-    ///         ColumnExpr).
+    /// @throws BadTableName if the name is not an identifier, or differs from that of another
+    ///         table only in letter case.
+    /// @throws TableWithoutColumns
     void add_table(Table::Ptr table);
     Schema &operator<<(Table::Ptr table);
     /// Does nothing if an equal relation is already there.

@@ -99,6 +99,11 @@ public:
     /// The value of such a cell.
     virtual Value value_of_text(int type, String text) const;
 
+    /// The most characters of a name, or of each part of a dotted one, that the database keeps
+    /// whole; 0 for no limit. Names are ASCII, so a character is a byte. Where the database cuts
+    /// a longer name in silence, the library refuses it before it sends anything.
+    virtual std::size_t max_name_length() const;
+
 private:
     String name_;
     String dual_;

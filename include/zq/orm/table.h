@@ -23,7 +23,8 @@ public:
     using const_iterator = std::vector<Column>::const_iterator;
 
     /// `xml_name` goes through mk_xml_name(). A table without `class_name` has no domain class.
-    explicit Table(const String &name = String(), const String &xml_name = String(),
+    /// @throws BadTableName if the name is not a name (see ColumnExpr).
+    explicit Table(const String &name, const String &xml_name = String(),
                    const String &class_name = String());
     Table(const Table &) = delete;
     Table &operator=(const Table &) = delete;
@@ -39,21 +40,20 @@ public:
     /// @throws NullPointer if the table belongs to no schema.
     const Schema &schema() const { return *check_not_null(schema_, "get table's schema"); }
 
-    void set_name(const String &name)
-    {
-        name_ = name;
-        name_hash_ = std::hash<String>()(name_);
-    }
+    /// @throws BadTableName if the name is not a name (see ColumnExpr).
+    void set_name(const String &name);
     void set_xml_name(const String &xml_name) { xml_name_ = xml_name; }
     void set_class_name(const String &class_name) { class_name_ = class_name; }
-    void set_seq_name(const String &seq_name) { seq_name_ = seq_name; }
+    /// An empty name means none.
+    /// @throws BadName if the name is not a name (see ColumnExpr).
+    void set_seq_name(const String &seq_name);
     void set_autoinc(bool autoinc) { autoinc_ = autoinc; }
     void set_depth(int depth) { depth_ = depth; }
     void set_schema(const Schema *schema) { schema_ = schema; }
 
-    /// Appends a copy of the column, or replaces in place the one of that name in any letter case.
-    /// @throws BadColumnName if the name is not an identifier; BadName, BadTableName or
-    ///         BadColumnName if its index or foreign key is not a name (see ColumnExpr).
+    /// Appends a copy of the column, or replaces in place the one of the same name.
+    /// @throws BadColumnName for a column without a name, and for one whose name differs from
+    ///         that of another column only in letter case.
     void add_column(const Column &column);
     Table &operator<<(const Column &column);
     /// Also makes `column` itself point to this table, so that it can be used in expressions.
@@ -103,7 +103,6 @@ private:
     friend class Schema;      // completes the foreign keys of the columns
     friend class IdentityMap; // hashes the name with each key
 
-    void check_names(const Column &column) const;
     void update_pk(std::size_t index);
 
     String name_;

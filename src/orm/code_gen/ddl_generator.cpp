@@ -38,8 +38,7 @@ std::vector<String> sequence_statements(const Schema &schema, SqlDialect &dialec
 SqlTableGenerator::SqlTableGenerator(const Table &table, SqlDialect *dialect)
     : table_(table), dialect_(dialect)
 {
-    if (!is_sql_name(table.name()))
-        throw BadTableName(table.name());
+    check_name_lengths(table, *dialect);
 }
 
 void SqlTableGenerator::gen_create_table(std::ostream &out) const
@@ -49,8 +48,7 @@ void SqlTableGenerator::gen_create_table(std::ostream &out) const
 
 void SqlTableGenerator::gen_typed_column(std::ostream &out, const Column &column) const
 {
-    if (!is_sql_name(column.name()))
-        throw BadColumnName(table_.name(), column.name());
+    check_name_lengths(column, *dialect_);
     out << column_definition(table_, column, *dialect_);
 }
 
@@ -66,7 +64,9 @@ void SqlTableGenerator::gen_create_indexes(std::ostream &out) const
 
 SqlSchemaGenerator::SqlSchemaGenerator(const Schema &schema, SqlDialect *dialect)
     : schema_(schema), dialect_(dialect), next_table_(schema.tbl_begin())
-{}
+{
+    check_name_lengths(schema, *dialect);
+}
 
 bool SqlSchemaGenerator::generate_next_statement(String &sql)
 {

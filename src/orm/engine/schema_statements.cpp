@@ -2,6 +2,8 @@
 
 #include <orm/engine_base.h>
 
+#include "schema/sql_name.h"
+
 #include <algorithm>
 #include <set>
 
@@ -101,6 +103,8 @@ void EngineBase::create_schema(const Schema &schema, bool ignore_errors)
 
 void EngineBase::drop_schema(const Schema &schema, bool ignore_errors)
 {
+    // A name that the database cuts may be that of a table outside the schema.
+    check_name_lengths(schema, *get_dialect());
     for (const String &sql : drop_statements(schema, *get_dialect()))
         run_ddl(*get_conn(), sql, ignore_errors, logger());
 }

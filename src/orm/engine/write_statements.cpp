@@ -2,8 +2,6 @@
 
 #include <orm/engine_base.h>
 
-#include "schema/sql_name.h"
-
 #include <algorithm>
 #include <optional>
 
@@ -58,13 +56,6 @@ bool is_settable(const Column &column)
 bool has_settable_column(const Table &table)
 {
     return std::any_of(table.begin(), table.end(), is_settable);
-}
-
-/// A table that never joined a schema has a name that nothing has checked yet.
-void require_name(const Table &table)
-{
-    if (!is_sql_name(table.name()))
-        throw BadTableName(table.name());
 }
 
 void require_key(const Table &table, const String &verb)
@@ -240,7 +231,6 @@ std::vector<LongInt> EngineBase::insert(const Table &table, const RowPointers &r
     std::vector<LongInt> ids;
     if (rows.empty())
         return ids;
-    require_name(table);
     touch();
     SqlConnection &conn = *get_conn();
     RowWriter writer(
@@ -266,7 +256,6 @@ void EngineBase::update(const Table &table, const RowPointers &rows)
     require_write_mode(*this, "Using UPDATE operation in read-only mode");
     if (rows.empty())
         return;
-    require_name(table);
     touch();
     require_key(table, "update");
     if (!has_settable_column(table))
@@ -284,7 +273,6 @@ void EngineBase::delete_from(const Table &table, const std::vector<Key> &keys)
     require_write_mode(*this, "Using DELETE operation in read-only mode");
     if (keys.empty())
         return;
-    require_name(table);
     touch();
     RowWriter writer(*get_conn(), table, delete_statement(table, sql_options()));
     for (const Key &key : keys)
@@ -301,21 +289,18 @@ void EngineBase::exec_proc(const String &sql)
 void EngineBase::gen_sql_insert(String &sql, std::vector<int> &types, MarkerPositions &positions,
                                 const Table &table, bool include_pk, bool numbered_params)
 {
-    require_name(table);
     insert_statement(table, include_pk, numbered_params).move_to(sql, types, positions);
 }
 
 void EngineBase::gen_sql_update(String &sql, std::vector<int> &types, MarkerPositions &positions,
                                 const Table &table, const SqlGeneratorOptions &options)
 {
-    require_name(table);
     update_statement(table, options).move_to(sql, types, positions);
 }
 
 void EngineBase::gen_sql_delete(String &sql, std::vector<int> &types, const Table &table,
                                 const SqlGeneratorOptions &options)
 {
-    require_name(table);
     MarkerPositions unused;
     delete_statement(table, options).move_to(sql, types, unused);
 }

@@ -1,5 +1,8 @@
 #include "schema/default_text.h"
 
+#include <util/decimal.h>
+#include <util/string_utils.h>
+
 #include <charconv>
 #include <limits>
 
@@ -21,6 +24,17 @@ String with_digits(double number, int digits)
     return String(text, end.ptr);
 }
 
+template <class Number>
+std::optional<Value> read_number(const String &text)
+{
+    try {
+        Number number{};
+        return Value(from_string(text, number));
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
+}
+
 } // namespace
 
 String default_text(const Value &default_value)
@@ -34,6 +48,27 @@ String default_text(const Value &default_value)
     for (int digits = 7; digits <= most_digits && !reads_back_as(text, number); ++digits)
         text = with_digits(number, digits);
     return text;
+}
+
+std::optional<Value> read_default(const String &text, int type)
+{
+    switch (type) {
+    case Value::INTEGER:
+    case Value::LONGINT:
+        return read_number<LongInt>(text);
+    case Value::DECIMAL:
+        return read_number<Decimal>(text);
+    case Value::FLOAT:
+        return read_number<double>(text);
+    case Value::DATETIME:
+        if (StrUtils::str_to_lower(text) != "sysdate")
+            return std::nullopt;
+        return Value("sysdate");
+    case Value::STRING:
+        return Value(text);
+    default:
+        return std::nullopt;
+    }
 }
 
 } // namespace Zq

@@ -2,14 +2,28 @@
 
 namespace Zq {
 
+namespace {
+
+String because(const String &why)
+{
+    return why.empty() ? why : ": " + why;
+}
+
+} // namespace
+
 MetaDataError::MetaDataError(const String &message) : RunTimeError(message) {}
 
 BadAttributeName::BadAttributeName(const String &object, const String &attribute)
     : MetaDataError("Bad attribute name '" + attribute + "' of object '" + object + "'")
 {}
 
-BadColumnName::BadColumnName(const String &table, const String &column)
-    : MetaDataError("Bad column name '" + column + "' while constructing metadata '" + table + "'")
+BadColumnName::BadColumnName(const String &table, const String &column, const String &why)
+    : MetaDataError("Bad column name '" + column + "' while constructing metadata '" + table + "'" +
+                    because(why))
+{}
+
+BadColumnName::BadColumnName(const String &column)
+    : MetaDataError("Bad column name '" + column + "'")
 {}
 
 ColumnNotFoundInMetaData::ColumnNotFoundInMetaData(const String &table, const String &column)
@@ -20,10 +34,12 @@ TableWithoutColumns::TableWithoutColumns(const String &table)
     : MetaDataError("Table '" + table + "' has no columns in metadata")
 {}
 
-BadTableName::BadTableName(const String &table) : MetaDataError("Bad table name '" + table + "'") {}
+BadTableName::BadTableName(const String &table, const String &why)
+    : MetaDataError("Bad table name '" + table + "'" + because(why))
+{}
 
-BadName::BadName(const String &kind, const String &name)
-    : MetaDataError("Bad " + kind + " name '" + name + "'")
+BadName::BadName(const String &kind, const String &name, const String &why)
+    : MetaDataError("Bad " + kind + " name '" + name + "'" + because(why))
 {}
 
 TableNotFoundInMetaData::TableNotFoundInMetaData(const String &table)

@@ -2,7 +2,6 @@
 
 #include "holder_order.h"
 #include "schema/foreign_keys.h"
-#include "schema/sql_name.h"
 
 #include <util/singleton.h>
 
@@ -56,10 +55,12 @@ Schema::~Schema()
 void Schema::add_table(Table::Ptr table)
 {
     const String &name = check_not_null(table.get(), "add table to schema")->name();
+    // A table of the schema is named by a plain name, which its other spellings find.
     if (!StrUtils::is_id(name))
         throw BadTableName(name);
-    if (!is_sql_name_or_none(table->seq_name()))
-        throw BadName("sequence", table->seq_name());
+    if (const Table *other = find_table(StrUtils::str_to_upper(name));
+        other && other->name() != name)
+        throw BadTableName(name, "differs from '" + other->name() + "' only in letter case");
     if (table->size() == 0)
         throw TableWithoutColumns(name);
 

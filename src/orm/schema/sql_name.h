@@ -4,6 +4,11 @@
 
 namespace Zq {
 
+class Column;
+class Schema;
+class SqlDialect;
+class Table;
+
 /// Whether every dialect reads `name` as a name and as nothing else, without quotes: parts joined
 /// by ".", each an ASCII letter or "_" followed by letters, digits, "_" or "$". False for the
 /// empty text.
@@ -14,5 +19,14 @@ inline bool is_sql_name_or_none(std::string_view name)
 {
     return name.empty() || is_sql_name(name);
 }
+
+/// Where the dialect meets the schema: whether its database keeps whole the names of the column,
+/// its own, its index's and its foreign key's (SqlDialect::max_name_length()).
+/// @throws BadName naming the first that is too long.
+void check_name_lengths(const Column &column, const SqlDialect &dialect);
+/// The same for the table's own name, its sequence's and those of every column.
+void check_name_lengths(const Table &table, const SqlDialect &dialect);
+/// The same for every table of the schema.
+void check_name_lengths(const Schema &schema, const SqlDialect &dialect);
 
 } // namespace Zq

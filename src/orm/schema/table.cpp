@@ -26,18 +26,44 @@ bool fill_key(const Table &table, Key &key, ValueAt value_at)
     return complete;
 }
 
+const String &checked_name(const String &name)
+{
+    if (!is_sql_name(name))
+        throw BadTableName(name);
+    return name;
+}
+
 } // namespace
 
 Table::Table(const String &name, const String &xml_name, const String &class_name)
-    : name_(name), name_hash_(std::hash<String>()(name)), xml_name_(mk_xml_name(name, xml_name)),
-      class_name_(class_name)
+    : name_(checked_name(name)), name_hash_(std::hash<String>()(name)),
+      xml_name_(mk_xml_name(name, xml_name)), class_name_(class_name)
 {}
+
+void Table::set_name(const String &name)
+{
+    name_ = checked_name(name);
+    name_hash_ = std::hash<String>()(name_);
+}
+
+void Table::set_seq_name(const String &seq_name)
+{
+    if (!is_sql_name_or_none(seq_name))
+        throw BadName("sequence", seq_name);
+    seq_name_ = seq_name;
+}
 
 void Table::add_column(const Column &column)
 {
-    check_names(column);
-
+    // Only a column made by Column() has no name.
+    if (column.name().empty())
+        throw BadColumnName(name_, column.name());
     const std::size_t *existing = index_by_name_.find(StrUtils::str_to_upper(column.name()));
+    if (existing && columns_[*existing].name() != column.name())
+        throw BadColumnName(name_, column.name(),
+                            "differs from '" + columns_[*existing].name() +
+                                "' only in letter case");
+
     const std::size_t index = existing ? *existing : columns_.size();
     if (existing)
         columns_[index] = column;
@@ -47,18 +73,6 @@ void Table::add_column(const Column &column)
     columns_[index].set_table(*this);
     index_by_name_.set(column.name(), index);
     update_pk(index);
-}
-
-void Table::check_names(const Column &column) const
-{
-    if (!StrUtils::is_id(column.name()))
-        throw BadColumnName(name_, column.name());
-    if (!is_sql_name_or_none(column.index_name()))
-        throw BadName("index", column.index_name());
-    if (!is_sql_name_or_none(column.fk_table_name()))
-        throw BadTableName(column.fk_table_name());
-    if (!is_sql_name_or_none(column.fk_name()))
-        throw BadColumnName(column.fk_table_name(), column.fk_name());
 }
 
 void Table::update_pk(std::size_t index)

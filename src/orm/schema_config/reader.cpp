@@ -1,10 +1,10 @@
 #include <orm/schema_config.h>
 
+#include "schema/default_text.h"
 #include "schema_config/type_word.h"
 
 #include <boost/make_shared.hpp>
 
-#include <algorithm>
 #include <fstream>
 #include <optional>
 
@@ -47,43 +47,27 @@ int parse_type(const String &text, const String &column)
     throw WrongColumnType(text, column);
 }
 
-template <class Number>
-Value parse_number_default(const String &text, const String &kind, const String &column)
-{
-    try {
-        Number number{};
-        return from_string(text, number);
-    } catch (const std::exception &) {
-        throw ParseError("Wrong default value '" + text + "' for " + kind + " element '" + column +
-                         "'");
-    }
-}
-
 Value parse_default(const String &text, int type, const String &column)
 {
-    switch (type) {
-    case Value::INTEGER:
-    case Value::LONGINT:
-        return parse_number_default<LongInt>(text, "integer", column);
-    case Value::DECIMAL:
-        return parse_number_default<Decimal>(text, "decimal", column);
-    case Value::FLOAT:
-        return parse_number_default<double>(text, "float", column);
-    case Value::DATETIME:
-        if (StrUtils::str_to_lower(text) != "sysdate")
-            throw ParseError("Wrong default value for datetime element '" + column + "'");
-        return "sysdate";
-    default:
-        return text;
-    }
+    if (std::optional<Value> value = read_default(text, type))
+        return std::move(*value);
+    if (type == Value::DATETIME)
+        throw ParseError("Wrong default value for datetime element '" + column + "'");
+    const String kind = type == Value::LONGINT ? type_word(Value::INTEGER) : type_word(type);
+    throw ParseError("Wrong default value '" + text + "' for " + kind + " element '" + column +
+                     "'");
 }
 
-std::size_t parse_size(const Element &column)
+std::size_t parse_size(const Element &element, const String &column)
 {
     int size = 0;
-    if (column.has_attr("size"))
-        from_string(column.get_attr("size"), size);
-    return static_cast<std::size_t>(std::max(size, 0));
+    if (element.has_attr("size"))
+        from_string(element.get_attr("size"), size);
+    // 0 alone stands for no limit.
+    if (size < 0)
+        throw ParseError("Wrong size '" + element.get_attr("size") + "' for element '" + column +
+                         "'");
+    return static_cast<std::size_t>(size);
 }
 
 Column parse_column(const Element &element)
@@ -93,7 +77,7 @@ Column parse_column(const Element &element)
     const Value default_value = element.has_attr("default")
                                     ? parse_default(element.get_attr("default"), type, name)
                                     : Value();
-    const std::size_t size = parse_size(element);
+    const std::size_t size = parse_size(element, name);
 
     int flags = 0;
     String fk_table_name;
@@ -120,16 +104,6 @@ Column parse_column(const Element &element)
                   element.get_attr("xml-name"), element.get_attr("property"), index_name);
 }
 
-/// Names that differ only in letter case would be found under each other's upper-case spelling, and
-/// the written schema would find the other one.
-template <class Named>
-void refuse_other_spelling(const char *kind, const Named *earlier, const String &name)
-{
-    if (earlier && earlier->name() != name)
-        throw ParseError(kind + (" '" + earlier->name()) + "' and '" + name +
-                         "' differ only in letter case");
-}
-
 Table::Ptr parse_table(const Element &element)
 {
     auto table = boost::make_shared<Table>(mandatory_attr(element, "name"),
@@ -139,10 +113,7 @@ Table::Ptr parse_table(const Element &element)
     for (const ElementPtr &child : element.children_) {
         if (child->name_ != "column")
             refuse_child(element, *child);
-        const Column column = parse_column(*child);
-        refuse_other_spelling("Columns", table->find_column(StrUtils::str_to_upper(column.name())),
-                              column.name());
-        table->add_column(column);
+        table->add_column(parse_column(*child));
     }
     return table;
 }
@@ -214,10 +185,7 @@ void MetaDataConfig::parse(Schema &schema)
         if (child->name_ == "table") {
             if (!child->has_attr("class"))
                 tables_without_class_.insert(mandatory_attr(*child, "name"));
-            const Table::Ptr table = parse_table(*child);
-            refuse_other_spelling(
-                "Tables", schema.find_table(StrUtils::str_to_upper(table->name())), table->name());
-            schema.add_table(table);
+            schema.add_table(parse_table(*child));
         } else if (child->name_ == "relation") {
             if (const Relation::Ptr relation = parse_relation(*child))
                 schema.add_relation(relation);

@@ -2,6 +2,9 @@
 
 #include "sql_driver/sqlite_text/value_text.h"
 
+#include <util/string_utils.h>
+
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -25,6 +28,16 @@ constexpr const char *column_types[6][5] = {
     {"NUMBER",         "DOUBLE PRECISION", "DOUBLE PRECISION", "DOUBLE PRECISION", "DOUBLE PRECISION"},
 };
 // clang-format on
+
+/// The text of a string Value that holds a backslash, which some servers of the dialect read as an
+/// escape; null for any other value, whose literal every server reads alike.
+const String *text_with_backslash(const Value &value)
+{
+    if (value.get_type() != Value::STRING)
+        return nullptr;
+    const String &text = value.read_as_string();
+    return text.find('\\') == String::npos ? nullptr : &text;
+}
 
 class BuiltinDialect : public SqlDialect {
 public:
@@ -81,9 +94,27 @@ public:
     String sysdate_func() const override { return "SYSDATE"; }
     int pager_model() override { return PAGER_ROWNUM; }
 
+    std::size_t max_name_length() const override { return 128; }
+
+    // Oracle keeps a backslash as it stands and MariaDB in its Oracle mode reads it as an escape,
+    // so each one is written as a character code.
     String sql_literal(const Value &value) override
     {
-        return (value.get_type() == Value::DATETIME ? "timestamp" : "") + value.sql_str();
+        const String *text = text_with_backslash(value);
+        if (!text)
+            return (value.get_type() == Value::DATETIME ? "timestamp" : "") + value.sql_str();
+        std::vector<String> parts;
+        for (std::size_t start = 0; start < text->size();) {
+            const std::size_t end = std::min(text->find('\\', start), text->size());
+            if (end == start) {
+                parts.push_back("CHR(92)");
+                ++start;
+            } else {
+                parts.push_back(Value(text->substr(start, end - start)).sql_str());
+                start = end;
+            }
+        }
+        return '(' + StrUtils::join_str(" || ", parts) + ')';
     }
 };
 
@@ -94,6 +125,19 @@ public:
     String seq_curr_value_expr(const String &seq) override { return "CURRVAL('" + seq + "')"; }
     String seq_next_value_expr(const String &seq) override { return "NEXTVAL('" + seq + "')"; }
     String unsized_string_type(bool, bool) override { return sql_type_name(Value::STRING); }
+    std::size_t max_name_length() const override { return 63; }
+
+    // A server with standard_conforming_strings off reads a backslash in '' as an escape; every
+    // server reads it so in E''.
+    String sql_literal(const Value &value) override
+    {
+        if (!text_with_backslash(value))
+            return value.sql_str();
+        String literal = "E";
+        for (const char c : value.sql_str())
+            literal.append(c == '\\' ? 2 : 1, c);
+        return literal;
+    }
 };
 
 class InterbaseDialect : public SequenceDialect {
@@ -141,13 +185,22 @@ public:
         return SqlDialect::not_null_default(default_clause, null_clause);
     }
 
-    // A backslash escapes the next character here, even the closing quote.
+    std::size_t max_name_length() const override { return 64; }
+
+    // A backslash escapes the next character, even the closing quote, unless the server's
+    // sql_mode has NO_BACKSLASH_ESCAPES; the bytes of a hexadecimal literal mean the same in both.
     String sql_literal(const Value &value) override
     {
-        String literal;
-        for (const char c : value.sql_str())
-            literal.append(c == '\\' ? 2 : 1, c);
-        return literal;
+        const String *text = text_with_backslash(value);
+        if (!text)
+            return value.sql_str();
+        static constexpr char digits[] = "0123456789ABCDEF";
+        String literal = "_utf8mb4 X'";
+        for (const unsigned char c : *text) {
+            literal += digits[c >> 4];
+            literal += digits[c & 0xF];
+        }
+        return literal + '\'';
     }
 };
 

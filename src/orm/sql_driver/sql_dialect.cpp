@@ -99,4 +99,9 @@ Value SqlDialect::value_of_text(int, String text) const
     return text;
 }
 
+std::size_t SqlDialect::max_name_length() const
+{
+    return 0;
+}
+
 } // namespace Zq

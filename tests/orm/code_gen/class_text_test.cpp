@@ -102,16 +102,14 @@ TEST_F(ClassText, ARelationOfAnotherTypeIsRegisteredWithoutMembers)
     EXPECT_THAT(folder.read("A.h"), Not(HasSubstr("peers")));
 }
 
-TEST_F(ClassText, UnknownTablesAndTypesAreErrors)
+TEST_F(ClassText, UnknownTablesAreErrors)
 {
     Schema schema;
-    auto odd = boost::make_shared<Table>("T", "", "A");
-    *odd << Column("X", 9);
-    schema << odd;
+    auto table = boost::make_shared<Table>("T", "", "A");
+    *table << Column("X", Value::LONGINT);
+    schema << table;
 
     EXPECT_THROW(CppCodeGenerator(schema, "U", folder.path(), ""), TableNotFoundInMetaData);
-    EXPECT_ERROR(generate_domain(schema, folder.path()), CodeGenError,
-                 "Unknown type while parsing metadata");
     EXPECT_THAT(folder.names(), IsEmpty());
 }
 

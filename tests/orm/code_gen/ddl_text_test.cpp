@@ -7,12 +7,14 @@
 
 #include <boost/make_shared.hpp>
 
+#include <functional>
 #include <sstream>
 
 namespace Zq {
 namespace {
 
 using testing::HasSubstr;
+using testing::StartsWith;
 
 const String shop = R"(
     <table name="T_ORDER" sequence="S_ID">
@@ -100,16 +102,15 @@ TEST(DdlScript, AFailureIsReportedAndLeavesAnOlderScriptAlone)
 {
     const ScratchFolder folder;
     folder.write("old.sql", "old");
-    const auto untyped = boost::make_shared<Table>("T");
-    *untyped << Column("A");
+    const auto long_named = boost::make_shared<Table>(String(64, 'T'));
+    *long_named << Column("A", Value::LONGINT);
     Schema schema;
 
     for (const String &path : {folder.path("missing/new.sql"), String("/dev/full")})
         EXPECT_ERROR(generate_ddl(schema, path, "MYSQL"), CodeGenError, "Can't write to file");
     EXPECT_ERROR(generate_ddl(schema, folder.path("old.sql"), "DB2"), SqlDialectError,
                  "Unknown dialect: DB2");
-    EXPECT_ERROR(generate_ddl(schema << untyped, folder.path("old.sql"), "MYSQL"), SqlDialectError,
-                 "Bad type");
+    EXPECT_THROW(generate_ddl(schema << long_named, folder.path("old.sql"), "POSTGRES"), BadName);
     EXPECT_EQ(folder.read("old.sql"), "old");
 }
 
@@ -161,8 +162,9 @@ TEST(SqlTableGenerator, DefinesAColumnInTheWordsOfEachDialect)
         {"POSTGRES", with_default(Value::STRING, "it's"), "X VARCHAR DEFAULT 'it''s'"},
         {"ORACLE", with_default(Value::FLOAT, 0.5), "X NUMBER DEFAULT 0.5"},
         {"ORACLE", with_default(Value::FLOAT, 3.14159265), "X NUMBER DEFAULT 3.14159265"},
-        {"ORACLE", with_default(Value::DATETIME, Value("2006-11-16 15:05:10").as_date_time()),
-         "X DATE DEFAULT timestamp'2006-11-16 15:05:10'"},
+        {"MYSQL", with_default(Value::STRING, "a\\b"),
+         "X VARCHAR(255) NULL DEFAULT _utf8mb4 X'615C62'"},
+        {"ORACLE", with_default(Value::STRING, "a\\"), "X VARCHAR2(4000) DEFAULT ('a' || CHR(92))"},
     };
     Table table("T");
     table.set_autoinc(true);
@@ -194,20 +196,61 @@ TEST(SqlTableGenerator, MysqlComparesBothEndsOfEveryKeyByteForByte)
         EXPECT_THAT(ddl, HasSubstr(definition));
 }
 
-TEST(SqlTableGenerator, WritesATableOrColumnOutsideASchemaOnlyUnderAName)
+TEST(SqlTableGenerator, WritesATableOutsideASchemaUnderItsQualifiedName)
 {
-    Table table("T; DROP TABLE U");
+    Table table("main.T");
     table << Column("ID", Value::LONGINT, 0, Column::PK);
-    EXPECT_THROW(SqlTableGenerator(table, sql_dialect("SQLITE")), BadTableName);
-
-    table.set_name("main.T");
     std::ostringstream out;
-    const SqlTableGenerator generator(table, sql_dialect("SQLITE"));
-    EXPECT_THROW(
-        generator.gen_typed_column(out, Column("X INTEGER); DROP TABLE U; --", Value::INTEGER)),
-        BadColumnName);
-    generator.gen_create_table(out);
+    SqlTableGenerator(table, sql_dialect("SQLITE")).gen_create_table(out);
     EXPECT_EQ(out.str(), "CREATE TABLE main.T (\n\tID INTEGER NOT NULL\n\t, PRIMARY KEY (ID)\n)");
+}
+
+/// The DDL of a schema of one table, whose key column has the names given.
+String ddl(const String &dialect, const String &column, const String &index = "",
+           const String &fk_table = "", const String &fk_column = "", const String &sequence = "")
+{
+    auto table = boost::make_shared<Table>("T");
+    table->set_seq_name(sequence);
+    *table << Column(column, Value::LONGINT, 0, Column::PK, Value(), fk_table, fk_column, "", "",
+                     index);
+    Schema schema;
+    schema << table;
+    std::ostringstream out;
+    SqlSchemaGenerator(schema, sql_dialect(dialect)).generate(out);
+    return out.str();
+}
+
+TEST(SqlSchemaGenerator, RefusesANameThatTheDatabaseWouldCut)
+{
+    const String longest(63, 'N');
+    const String too_long = longest + 'N';
+    const struct {
+        String kind;
+        String name;
+        std::function<String()> generate;
+    } cases[] = {
+        {"column", too_long, [&] { return ddl("POSTGRES", too_long); }},
+        {"index", too_long, [&] { return ddl("POSTGRES", "ID", too_long); }},
+        {"table", "public." + too_long,
+         [&] { return ddl("POSTGRES", "ID", "", "public." + too_long, "ID"); }},
+        {"column", too_long, [&] { return ddl("POSTGRES", "ID", "", "U", too_long); }},
+        {"sequence", too_long, [&] { return ddl("POSTGRES", "ID", "", "", "", too_long); }},
+        {"column", String(65, 'N'), [] { return ddl("MYSQL", String(65, 'N')); }},
+        {"column", String(129, 'N'), [] { return ddl("ORACLE", String(129, 'N')); }},
+    };
+    for (const auto &[kind, name, generate] : cases)
+        EXPECT_ERROR(generate(), BadName,
+                     StartsWith("Bad " + kind + " name '" + name + "': longer than the "));
+    EXPECT_ERROR(ddl("POSTGRES", too_long), BadName,
+                 "Bad column name '" + too_long +
+                     "': longer than the 63 characters that POSTGRES keeps");
+
+    EXPECT_THAT(ddl("POSTGRES", longest, "public." + longest, longest + ".T", "ID", longest),
+                HasSubstr("CREATE INDEX public." + longest));
+    EXPECT_THAT(ddl("MYSQL", String(64, 'N')), HasSubstr(String(64, 'N') + " BIGINT"));
+    EXPECT_THAT(ddl("ORACLE", String(128, 'N')), HasSubstr(String(128, 'N') + " NUMBER(20)"));
+    for (const String dialect : {"SQLITE", "INTERBASE"})
+        EXPECT_THAT(ddl(dialect, String(200, 'N')), HasSubstr(String(200, 'N'))) << dialect;
 }
 
 TEST(SqlTableGenerator, WritesConstraintsAndIndexesAsLines)

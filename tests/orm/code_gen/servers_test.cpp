@@ -4,6 +4,7 @@
 #include <orm/ddl_generator.h>
 #include <orm/filters.h>
 
+#include <boost/make_shared.hpp>
 #include <gmock/gmock.h>
 
 #include <cmath>
@@ -261,6 +262,80 @@ TEST_P(GeneratedSqlTest, ExtremeValuesComeBackEqualOrAreRefused)
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, GeneratedSqlTest, all_databases(), database_name);
+
+/// Texts that a server could read as escapes.
+const String backslashed[] = {"a\\b", "ends\\", "\\", "it's\\", "\\'", "\\n", "\\\\"};
+
+/// A table whose columns D0, D1, ... have those texts as their defaults.
+const Schema &defaults_schema()
+{
+    static Schema schema;
+    if (schema.tbl_count() == 0) {
+        auto table = boost::make_shared<Table>("DEFAULTS");
+        *table << Column("ID", Value::LONGINT, 0, Column::PK);
+        for (std::size_t i = 0; i < std::size(backslashed); ++i)
+            *table << Column("D" + to_string(i), Value::STRING, 20, Column::NULLABLE,
+                             backslashed[i]);
+        schema << table;
+    }
+    return schema;
+}
+
+/// D0 || '|' || D1 || ..., which gives the texts joined by "|".
+String joined_defaults(const char *join_operator)
+{
+    std::vector<String> columns;
+    for (std::size_t i = 0; i < std::size(backslashed); ++i)
+        columns.push_back("D" + to_string(i));
+    return StrUtils::join_str(String(" ") + join_operator + " '|' " + join_operator + ' ', columns);
+}
+
+using TextDefaultsTest = DatabaseTest;
+INSTANTIATE_TEST_SUITE_P(Databases, TextDefaultsTest, all_databases(), database_name);
+
+TEST_P(TextDefaultsTest, AreKeptByEveryServerOfTheDialect)
+{
+    // Under each setting, a server reads a backslash in '' as an escape or as itself.
+    std::vector<String> settings{""};
+    if (database().server == Database::mariadb)
+        settings.push_back("SET SESSION sql_mode = CONCAT(@@sql_mode, ',NO_BACKSLASH_ESCAPES')");
+    if (database().server == Database::postgres)
+        settings.push_back("SET standard_conforming_strings = off");
+    const String expected = StrUtils::join_str(
+        "|", std::vector<String>(std::begin(backslashed), std::end(backslashed)));
+
+    for (const String &setting : settings) {
+        SCOPED_TRACE(setting);
+        const auto conn = connect();
+        if (!setting.empty())
+            conn->exec_direct(setting);
+        SqlSchemaGenerator generator(defaults_schema(), dialect());
+        for (String sql; generator.generate_next_statement(sql);)
+            conn->exec_direct(sql);
+        conn->exec_direct("INSERT INTO DEFAULTS (ID) VALUES (1)");
+        // MySQL joins texts with CONCAT() unless its sql_mode says otherwise.
+        conn->prepare(dialect()->get_name() == "MYSQL"
+                          ? "SELECT CONCAT(" + joined_defaults(",") + ") FROM DEFAULTS"
+                          : "SELECT " + joined_defaults("||") + " FROM DEFAULTS");
+        String fetched;
+        for (const ResultRow &row : conn->exec())
+            fetched = row.at(0).second.as_string();
+        EXPECT_EQ(fetched, expected);
+        conn->exec_direct("DROP TABLE DEFAULTS");
+        conn->commit();
+    }
+}
+
+TEST(TextDefaultsOnFirebird, AreKeptAsTheyStand)
+{
+    std::ostringstream script;
+    SqlSchemaGenerator(defaults_schema(), sql_dialect("INTERBASE")).generate(script);
+    script << "INSERT INTO DEFAULTS (ID) VALUES (1);\nSET HEADING OFF;\nSELECT '<' || "
+           << joined_defaults("||") << " || '>' FROM DEFAULTS;\n";
+    const CommandResult result = run_in_firebird(script.str());
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_THAT(result.out, testing::HasSubstr("<a\\b|ends\\|\\|it's\\|\\'|\\n|\\\\>"));
+}
 
 CommandResult run_on_filled_firebird(const String &statement)
 {

@@ -5,6 +5,8 @@
 #include "support/expect_error.h"
 #include "support/shop/engine_fixture.h"
 
+#include <boost/make_shared.hpp>
+
 namespace Zq {
 namespace {
 
@@ -194,24 +196,67 @@ TEST_P(StatementsTest, OneRowAndOneValueMeanExactlyOne)
                  "Unable to fetch exactly one column!");
 }
 
-TEST_P(StatementsTest, ATableOutsideTheSchemaIsWrittenOnlyUnderAName)
+TEST_P(StatementsTest, ANameThatWouldChangeTheSqlIsRefusedWhereItIsSet)
 {
-    given("T_NOTE (ID)", {"1"});
-    // Each statement would end after the first row of T_TICKET, and delete every note.
-    Table hostile("T_TICKET (ID) VALUES (7); DELETE FROM T_NOTE; INSERT INTO T_CLIENT");
-    hostile << Column("ID", Value::LONGINT, 0, Column::PK) << Column("NAME", Value::STRING);
-    Table key_only(hostile.name());
-    key_only << Column("ID", Value::LONGINT, 0, Column::PK);
-    const Values row{8, "ann"}, key{Value()};
+    run("CREATE TABLE VICTIM (ID INTEGER)");
+    given("VICTIM", {"1"});
+    auto fresh = boost::make_shared<Table>("FRESH_T");
+    fresh->set_seq_name("FRESH_SEQ");
+    *fresh << Column("ID", Value::LONGINT, 0, Column::PK);
+    Schema joined;
+    joined << fresh;
 
-    EXPECT_THROW(engine->insert(hostile, {&row}), BadTableName);
-    EXPECT_THROW(engine->insert(hostile, {&row}, true), BadTableName);
-    EXPECT_THROW(engine->insert(key_only, {&key}, true), BadTableName);
-    EXPECT_THROW(engine->update(hostile, {&row}), BadTableName);
-    EXPECT_THROW(engine->delete_from(hostile, {hostile.mk_key(8)}), BadTableName);
-    EXPECT_THAT(log.statements(), IsEmpty());
-    EXPECT_THAT(rows("SELECT ID FROM T_NOTE"), ElementsAre("1"));
-    EXPECT_THAT(rows("SELECT ID FROM T_TICKET"), IsEmpty());
+    // Each would end the statement after the table, the sequence or the column, and go on.
+    EXPECT_THROW(fresh->set_name("FRESH_T (ID BIGINT); DROP TABLE VICTIM; CREATE TABLE ZZ"),
+                 BadTableName);
+    EXPECT_THROW(fresh->set_seq_name("RENAMED_SEQ; DROP TABLE VICTIM"), BadName);
+    EXPECT_THROW(Table("T_TICKET (ID) VALUES (7); DELETE FROM VICTIM; INSERT INTO T_CLIENT"),
+                 BadTableName);
+    EXPECT_THROW(Column("ID BIGINT); DROP TABLE VICTIM; --", Value::LONGINT), BadColumnName);
+    engine->create_schema(joined);
+    engine->drop_schema(joined);
+    engine->commit();
+
+    SqlLog::Lines drops{"DROP TABLE FRESH_T"};
+    if (engine->get_dialect()->has_sequences())
+        drops.push_back("DROP SEQUENCE FRESH_SEQ");
+    EXPECT_EQ(log.statements("DROP"), drops);
+    EXPECT_THAT(rows("SELECT ID FROM VICTIM"), ElementsAre("1"));
+}
+
+TEST_P(StatementsTest, ANameThatTheDatabaseWouldCutIsRefusedBeforeAnythingIsSent)
+{
+    // Both would be one table where the names are cut, and the second one's rows would go into it.
+    const std::size_t limit = engine->get_dialect()->max_name_length();
+    const String stem(limit > 0 ? limit : 200, 'T');
+    Schema twins;
+    for (const String &name : {stem + "_1", stem + "_2"}) {
+        auto table = boost::make_shared<Table>(name);
+        *table << Column("ID", Value::LONGINT, 0, Column::PK);
+        twins << table;
+    }
+    if (limit == 0) {
+        engine->create_schema(twins);
+        given(stem + "_1", {"1"});
+        EXPECT_THAT(rows("SELECT ID FROM " + stem + "_2"), IsEmpty());
+        return;
+    }
+
+    const String refusal = "Bad table name '" + stem + "_1': longer than the " + to_string(limit) +
+                           " characters that " + engine->get_dialect()->get_name() + " keeps";
+    EXPECT_ERROR(engine->create_schema(twins, true), BadName, refusal);
+    EXPECT_ERROR(engine->drop_schema(twins, true), BadName, refusal);
+    EXPECT_THAT(log.messages("sql"), IsEmpty());
+
+    // The stand-in of the Oracle row keeps no more than MariaDB does.
+    const String longest(std::min<std::size_t>(limit, 64), 'N');
+    auto table = boost::make_shared<Table>(longest);
+    *table << Column(longest, Value::LONGINT, 0, Column::PK);
+    Schema whole;
+    whole << table;
+    engine->create_schema(whole);
+    given(longest, {"1"});
+    EXPECT_THAT(rows("SELECT " + longest + " FROM " + longest), ElementsAre("1"));
 }
 
 TEST_P(StatementsTest, ReadOnlyModeRefusesEveryWriteBeforeItSendsAnything)

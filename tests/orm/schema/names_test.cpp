@@ -42,6 +42,9 @@ TEST(SqlNames, AreWrittenAsTheyStand)
         EXPECT_EQ(Schema().join_expr({name}).get_sql(), name);
         Schema schema;
         EXPECT_NO_THROW(schema << table_with(with_index_and_key(name, name, name), name)) << name;
+        Table table(name);
+        table.set_name(name);
+        EXPECT_EQ(table.name(), name);
     }
 }
 
@@ -49,7 +52,9 @@ TEST(SqlNames, AnythingElseIsRefusedBeforeItIsUsed)
 {
     const Expression expr("COUNT(*)");
     Schema schema;
-    schema << table_with(Column("ID"));
+    schema << table_with(Column("ID", Value::LONGINT));
+    Table renamed("T");
+    Column foreign_key("C", Value::LONGINT, 0, 0, Value(), "T");
     for (const String &bad : refused) {
         EXPECT_THROW(ColumnExpr(bad, "C"), BadTableName);
         EXPECT_THROW(ColumnExpr("T", bad), BadColumnName);
@@ -58,12 +63,20 @@ TEST(SqlNames, AnythingElseIsRefusedBeforeItIsUsed)
         EXPECT_THROW(schema.join_expr({bad}), BadTableName);
         EXPECT_THROW(schema.join_expr({"T", bad}), BadTableName);
 
-        EXPECT_THROW(schema << table_with(Column("ID"), bad), BadName);
+        EXPECT_THROW(schema << table_with(Column("ID", Value::LONGINT), bad), BadName);
         EXPECT_THROW(table_with(with_index_and_key(bad, "", "")), BadName);
         EXPECT_THROW(table_with(with_index_and_key("", bad, "ID")), BadTableName);
         EXPECT_THROW(table_with(with_index_and_key("", "T", bad)), BadColumnName);
+        EXPECT_THROW(Column(bad, Value::LONGINT), BadColumnName);
+        EXPECT_THROW(Table{bad}, BadTableName);
+        EXPECT_THROW(renamed.set_name(bad), BadTableName);
+        EXPECT_THROW(renamed.set_seq_name(bad), BadName);
+        EXPECT_THROW(foreign_key.set_fk_name(bad), BadColumnName);
     }
     EXPECT_EQ(schema.table("T").seq_name(), "");
+    EXPECT_EQ(renamed.name(), "T");
+    EXPECT_EQ(renamed.seq_name(), "");
+    EXPECT_EQ(foreign_key.fk_name(), "");
 }
 
 TEST(SqlNames, AreNamedInTheError)
@@ -73,16 +86,9 @@ TEST(SqlNames, AreNamedInTheError)
     EXPECT_ERROR(ColumnExpr("T", bad), BadColumnName,
                  "Bad column name 'x y' while constructing metadata 'T'");
     EXPECT_ERROR(ColumnExpr("T", "C", bad), BadName, "Bad alias name 'x y'");
-    EXPECT_ERROR(Schema() << table_with(Column("ID"), bad), BadName, "Bad sequence name 'x y'");
+    EXPECT_ERROR(Schema() << table_with(Column("ID", Value::LONGINT), bad), BadName,
+                 "Bad sequence name 'x y'");
     EXPECT_ERROR(table_with(with_index_and_key(bad, "", "")), BadName, "Bad index name 'x y'");
-}
-
-TEST(SqlNames, OfATableOutsideASchemaAreCheckedWhereTheyMeetSql)
-{
-    Table table("T; DELETE FROM tag");
-    Column column("C");
-    table << column;
-    EXPECT_THROW(column == 1, BadTableName);
 }
 
 TEST(SqlNames, OfAConfigurationAreCheckedAsTheyAreRead)

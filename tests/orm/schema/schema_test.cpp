@@ -58,9 +58,21 @@ TEST(Schema, RefusesATableWithABadNameOrNoColumns)
 {
     Schema schema;
     EXPECT_ERROR(schema << new_table("1A"), BadTableName, "Bad table name '1A'");
+    EXPECT_ERROR(schema << new_table("main.A"), BadTableName, "Bad table name 'main.A'");
     EXPECT_ERROR(schema << boost::make_shared<Table>("A"), TableWithoutColumns,
                  "Table 'A' has no columns in metadata");
     EXPECT_EQ(schema.tbl_count(), 0u);
+
+    const Table::Ptr first = new_table("Ab");
+    schema << first;
+    for (const char *name : {"AB", "ab", "aB"})
+        EXPECT_ERROR(schema << new_table(name), BadTableName,
+                     "Bad table name '" + String(name) +
+                         "': differs from 'Ab' only in letter case");
+    schema << new_table("Ab");
+    EXPECT_EQ(schema.tbl_count(), 1u);
+    EXPECT_EQ(first->get_schema(), nullptr);
+    EXPECT_EQ(schema["AB"].name(), "Ab");
 }
 
 TEST(Schema, ReplacingATableUnbindsItsRelations)

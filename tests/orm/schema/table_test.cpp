@@ -3,14 +3,18 @@
 #include <orm/key_text.h>
 #include <orm/table.h>
 
+#include <functional>
+#include <limits>
+
 namespace Zq {
 namespace {
 
 using testing::ElementsAre;
+using testing::IsEmpty;
 
 TEST(Column, DerivesTheNamesThatItIsNotGiven)
 {
-    const Column derived("ORM_TEST");
+    const Column derived("ORM_TEST", Value::STRING);
     EXPECT_EQ(derived.xml_name(), "orm-test");
     EXPECT_EQ(derived.prop_name(), "orm_test");
     EXPECT_EQ(mk_xml_name("ORM_TEST", "-"), "");
@@ -20,7 +24,7 @@ TEST(Column, DerivesTheNamesThatItIsNotGiven)
 TEST(Table, FindsAColumnUnderThreeSpellings)
 {
     Table table("T");
-    table << Column("X") << Column("MixedCase");
+    table << Column("X", Value::STRING) << Column("MixedCase", Value::STRING);
     for (const char *name : {"MixedCase", "MIXEDCASE", "mixedcase"})
         EXPECT_EQ(table.idx_by_name(name), 1u);
     EXPECT_ERROR(table["mixedCase"], ColumnNotFoundInMetaData,
@@ -32,10 +36,25 @@ TEST(Table, FindsAColumnUnderThreeSpellings)
 TEST(Table, RefusesAColumnNameThatIsNoIdentifier)
 {
     Table table("T");
-    for (const String name : {"", "1A", "A B"})
-        EXPECT_ERROR(table << Column(name), BadColumnName,
-                     "Bad column name '" + name + "' while constructing metadata 'T'");
+    for (const String name : {"", "1A", "A B", "a$", "T.A"})
+        EXPECT_ERROR(Column(name, Value::STRING), BadColumnName, "Bad column name '" + name + "'");
+    EXPECT_ERROR(table << Column(), BadColumnName,
+                 "Bad column name '' while constructing metadata 'T'");
     EXPECT_EQ(table.size(), 0u);
+}
+
+TEST(Table, RefusesAColumnNameThatDiffersFromAnotherOnlyInLetterCase)
+{
+    Table table("T");
+    table << Column("Ab", Value::STRING) << Column("C", Value::STRING);
+    for (const char *name : {"AB", "ab", "aB"})
+        EXPECT_ERROR(
+            table << Column(name, Value::LONGINT, 0, Column::PK), BadColumnName,
+            "Bad column name '" + String(name) +
+                "' while constructing metadata 'T': differs from 'Ab' only in letter case");
+    EXPECT_EQ(table.size(), 2u);
+    EXPECT_EQ(table["ab"].type(), Value::STRING);
+    EXPECT_THAT(table.pk_fields(), IsEmpty());
 }
 
 TEST(Table, ReplacingAColumnKeepsItsPlaceAndTheKeyTrue)
@@ -44,16 +63,79 @@ TEST(Table, ReplacingAColumnKeepsItsPlaceAndTheKeyTrue)
         return Column(name, Value::LONGINT, 0, Column::PK);
     };
     Table table("T");
-    table << Column("A") << key_column("Bb") << key_column("C");
+    table << Column("a", Value::STRING) << key_column("Bb") << key_column("C");
 
-    table << key_column("bB");
+    table << key_column("Bb");
     EXPECT_EQ(table.size(), 3u);
-    EXPECT_EQ(table.idx_by_name("bB"), 1u);
-    EXPECT_THAT(table.pk_fields(), ElementsAre("bB", "C"));
+    EXPECT_EQ(table.idx_by_name("BB"), 1u);
+    EXPECT_THAT(table.pk_fields(), ElementsAre("Bb", "C"));
 
-    table << Column("BB") << key_column("a");
+    table << Column("Bb", Value::STRING) << key_column("a");
     EXPECT_THAT(table.pk_fields(), ElementsAre("C", "a"));
     EXPECT_THAT(table.pk_indices(), ElementsAre(2u, 0u));
+}
+
+TEST(Table, RefusesANameThatIsNoNameWhereItIsSet)
+{
+    EXPECT_ERROR(Table("T; DROP TABLE U"), BadTableName, "Bad table name 'T; DROP TABLE U'");
+    Table table("main.T");
+    for (const String bad : {"", "T (ID) VALUES (1); DROP TABLE U; --", "a b", "1T"})
+        EXPECT_ERROR(table.set_name(bad), BadTableName, "Bad table name '" + bad + "'");
+    EXPECT_ERROR(table.set_seq_name("S; DROP TABLE U"), BadName,
+                 "Bad sequence name 'S; DROP TABLE U'");
+    EXPECT_EQ(table.name(), "main.T");
+    EXPECT_EQ(table.seq_name(), "");
+
+    table.set_seq_name("app.S_T");
+    table.set_name("T");
+    EXPECT_EQ(table.seq_name(), "app.S_T");
+    EXPECT_EQ(table.name(), "T");
+
+    Column column("C", Value::LONGINT, 0, 0, Value(), "U");
+    EXPECT_ERROR(column.set_fk_name("ID) REFERENCES V(ID"), BadColumnName,
+                 "Bad column name 'ID) REFERENCES V(ID' while constructing metadata 'U'");
+    EXPECT_EQ(column.fk_name(), "");
+}
+
+TEST(Column, RefusesWhatAConfigurationCouldNotHold)
+{
+    const auto with_default = [](int type, const Value &value) {
+        return [=] { Column("C", type, 0, 0, value); };
+    };
+    const struct {
+        std::function<void()> make;
+        String message;
+    } cases[] = {
+        {[] { Column("C"); }, "Bad type 0 of column 'C'"},
+        {[] { Column("C", 7); }, "Bad type 7 of column 'C'"},
+        {[] { Column("C", -1); }, "Bad type -1 of column 'C'"},
+        {[] { Column("C", Value::LONGINT, 10); }, "Column 'C' has a size but is no String"},
+        {[] { Column("C", Value::STRING, std::size_t(-1)); },
+         "Size 18446744073709551615 of column 'C' is too large"},
+        {with_default(Value::DATETIME, dt_make(2006, 11, 16)),
+         "Wrong default value '2006-11-16T00:00:00' for DateTime column 'C'"},
+        {with_default(Value::DATETIME, "now"), "Wrong default value 'now' for DateTime column 'C'"},
+        {with_default(Value::INTEGER, "abc"), "Wrong default value 'abc' for Integer column 'C'"},
+        {with_default(Value::LONGINT, 1.5), "Wrong default value '1.5' for LongInt column 'C'"},
+        {with_default(Value::DECIMAL, "x"), "Wrong default value 'x' for Decimal column 'C'"},
+        {with_default(Value::FLOAT, "1x"), "Wrong default value '1x' for Float column 'C'"},
+    };
+    for (const auto &[make, message] : cases)
+        EXPECT_ERROR(make(), MetaDataError, message);
+
+    const std::pair<int, Value> taken[] = {
+        {Value::INTEGER, "12"},
+        {Value::LONGINT, -7},
+        {Value::DATETIME, "sysdate"},
+        {Value::DATETIME, "SysDate"},
+        {Value::DECIMAL, Decimal("12.25")},
+        {Value::FLOAT, "1e-3"},
+        {Value::STRING, 1.5},
+    };
+    for (const auto &[type, value] : taken)
+        EXPECT_EQ(Column("C", type, 0, 0, value).default_value(), value);
+    EXPECT_EQ(Column("C", Value::STRING, std::numeric_limits<int>::max()).size(),
+              std::size_t(std::numeric_limits<int>::max()));
 }
 
 TEST(Table, ASurrogateKeyIsOneIntegerColumn)

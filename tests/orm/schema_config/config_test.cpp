@@ -54,8 +54,12 @@ TEST(ConfigReader, ReadsFlagsAndSizes)
     EXPECT_EQ(read_column("type='float' null='false'", "<read-only/>").flags(), Column::RO);
     EXPECT_EQ(read_column("type='float' null='true'", "<primary-key/>").flags(), Column::PK);
     EXPECT_EQ(read_column("type='string' size='10'").size(), 10u);
-    EXPECT_EQ(read_column("type='string' size='-1'").size(), 0u);
-    EXPECT_EQ(read_column("type='float' size='-1'").size(), 0u);
+    EXPECT_EQ(read_column("type='string' size='0'").size(), 0u);
+    EXPECT_EQ(read_column("type='float' size='0'").size(), 0u);
+    // Only 0 stands for no limit.
+    for (const String size : {"-1", "-5"})
+        EXPECT_ERROR(read_column("type='string' size='" + size + "'"), ParseError,
+                     parse_error + "Wrong size '" + size + "' for element 'C'");
     EXPECT_THROW(read_column("type='string' size='ten'"), ValueBadCast);
 }
 
@@ -133,12 +137,16 @@ TEST(ConfigReader, RefusesWhatItDoesNotUnderstand)
               "Element 'one' not found during parse of element 'relation'"},
              {"<relation type='one-to-many'><one class='T'/></relation>",
               "Element 'many' not found during parse of element 'relation'"},
-             {in_table("<column name='C' type='float'/>") +
-                  "<table name='t'><column name='C' type='float'/></table>",
-              "Tables 'T' and 't' differ only in letter case"},
-             {in_table("<column name='Ab' type='float'/><column name='aB' type='float'/>"),
-              "Columns 'Ab' and 'aB' differ only in letter case"}})
+         })
         EXPECT_ERROR(XmlSchema{xml}, ParseError, parse_error + message);
+    EXPECT_ERROR(XmlSchema{in_table("<column name='C' type='float'/>") +
+                           "<table name='t'><column name='C' type='float'/></table>"},
+                 BadTableName, "Bad table name 't': differs from 'T' only in letter case");
+    EXPECT_ERROR(
+        XmlSchema{in_table("<column name='Ab' type='float'/><column name='aB' type='float'/>")},
+        BadColumnName,
+        "Bad column name 'aB' while constructing metadata 'T': differs from 'Ab' only in letter "
+        "case");
     EXPECT_ERROR(read_column("type='long'"), WrongColumnType,
                  "Type 'long' is unknown and not supported while parsing field 'C'");
     EXPECT_ERROR(read_column("type='longint' size='10'"), InvalidCombination,

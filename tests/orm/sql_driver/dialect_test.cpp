@@ -54,8 +54,14 @@ TEST(SqlDialect, WritesLiterals)
 {
     EXPECT_EQ(sql_dialect("ORACLE")->sql_literal(moment), "timestamp'2006-11-16 15:05:10'");
     EXPECT_EQ(sql_dialect("ORACLE")->sql_literal(Value()), "NULL");
-    EXPECT_EQ(sql_dialect("MYSQL")->sql_literal("it's\\"), R"('it''s\\')");
-    EXPECT_EQ(sql_dialect("POSTGRES")->sql_literal("it's\\"), R"('it''s\')");
+    // A backslash is written so that every server of the dialect keeps it, whatever its settings.
+    EXPECT_EQ(sql_dialect("MYSQL")->sql_literal("it's\\"), "_utf8mb4 X'697427735C'");
+    EXPECT_EQ(sql_dialect("POSTGRES")->sql_literal("it's\\"), R"(E'it''s\\')");
+    EXPECT_EQ(sql_dialect("ORACLE")->sql_literal(R"(\a\\b')"),
+              "(CHR(92) || 'a' || CHR(92) || CHR(92) || 'b''')");
+    for (const char *name : {"MYSQL", "POSTGRES", "ORACLE"})
+        EXPECT_EQ(sql_dialect(name)->sql_literal("it's"), "'it''s'") << name;
+    EXPECT_EQ(sql_dialect("SQLITE")->sql_literal("it's\\"), R"('it''s\')");
 }
 
 TEST(SqlDialect, FirebirdTakesTheInterbaseSpellings)
