@@ -69,7 +69,6 @@ void Session::clone_engine(EngineSource *engine)
         if (ILogger *logger = engine_->logger())
             logger_ = logger->new_logger("orm");
     }
-    transaction_.reset();
     transaction_ =
         std::make_unique<TransactionLog>(*registry_, engine_ ? engine_->get_conn() : nullptr);
 }

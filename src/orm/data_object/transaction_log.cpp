@@ -80,14 +80,19 @@ void TransactionLog::restore(DataObject &obj, DataObject::Status status) noexcep
     return_row(obj);
 }
 
-/// The row of an object that a flush deleted is back. An object saved with its key since then has
-/// no row to be inserted into: it takes over this one, to be written with an UPDATE, and the
-/// deleted object stays out of the session.
+/// The row of an object that a flush deleted is back, and the session keeps one object for it. An
+/// object saved with its key since then has no row to be inserted into: it takes over this one, to
+/// be written with an UPDATE, and the deleted object stays out of the session. One that has been
+/// deleted in its turn, or a Ghost that stood for the row that was gone, gives the key back.
 void TransactionLog::return_row(DataObject &obj) noexcept
 {
-    DataObject *heir = registry_.identity_map().find_like(obj);
-    if (heir && heir->status() == DataObject::New)
-        return heir->set_status(DataObject::Dirty);
+    IdentityMap &identity_map = registry_.identity_map();
+    if (DataObject *heir = identity_map.find_like(obj)) {
+        if (heir->status() == DataObject::New)
+            return heir->set_status(DataObject::Dirty);
+        if (heir->status() == DataObject::Deleted || heir->status() == DataObject::Ghost)
+            identity_map.erase(*heir);
+    }
     registry_.add(obj);
     registry_.key_changed(obj);
     obj.set_status(DataObject::ToBeDeleted);

@@ -1,4 +1,5 @@
-// A random mix of operations is applied both to a session and to a plain model of the tables.
+// A random mix of operations is applied both to two sessions that share an engine and to a plain
+// model of the tables.
 
 #include <algorithm>
 #include <optional>
@@ -29,19 +30,21 @@ const std::vector<const Kind *> kinds{&clients, &orders, &notes, &invoices, &nod
 
 struct Row {
     const Kind *kind;
+    int owner; ///< The session that has its object: 0 or 1. Its masters have the same.
     String text;
     Row *master = nullptr;
     std::optional<LongInt> id; ///< Known from the first flush on, until a rollback.
     DataObject::Ptr object;    ///< Null until the current session is asked for it.
     bool linked = true;        ///< False while the session has only the foreign key to go by.
     bool stored = false;       ///< Committed.
+    bool heir = false;         ///< Saved with the key of a row that was deleted for it.
 };
 
 class Model {
 public:
-    Row &add(const Kind &kind)
+    Row &add(const Kind &kind, int owner)
     {
-        return *rows_.emplace_back(std::make_unique<Row>(Row{&kind, {}, {}, {}, {}}));
+        return *rows_.emplace_back(std::make_unique<Row>(Row{&kind, owner, {}, {}, {}, {}}));
     }
 
     std::vector<Row *> rows(const Kind *kind = nullptr, const Row *master = nullptr) const
@@ -50,6 +53,15 @@ public:
         for (const auto &row : rows_)
             if ((!kind || row->kind == kind) && (!master || row->master == master))
                 found.push_back(row.get());
+        return found;
+    }
+
+    std::vector<Row *> rows_of(int owner, const Kind *kind) const
+    {
+        std::vector<Row *> found = rows(kind);
+        found.erase(std::remove_if(found.begin(), found.end(),
+                                   [&](const Row *row) { return row->owner != owner; }),
+                    found.end());
         return found;
     }
 
@@ -91,7 +103,7 @@ protected:
         const int dice = random_() % 100;
         Row *row = pick(model_.rows());
         if (!row || dice < 22)
-            create(*pick(kinds));
+            create(*pick(kinds), random_() % 2);
         else if (dice < 34)
             rename(*row);
         else if (dice < 46)
@@ -107,9 +119,11 @@ protected:
         else if (dice < 88)
             check_slaves(*row);
         else if (dice < 90)
-            query(row->kind->table);
+            query(*row);
+        else if (dice < 92)
+            flush(random_() % 2);
         else if (dice < 93)
-            flush();
+            replace(*row);
         else if (dice < 95)
             fail_to(&Session::flush);
         else if (dice < 96)
@@ -120,22 +134,31 @@ protected:
             commit();
     }
 
+    /// Flushes both sessions, and commits through either of them or through the engine.
     void commit()
     {
-        flush();
-        session->commit();
+        const int first = random_() % 2;
+        flush(first);
+        flush(1 - first);
+        if (const int through = random_() % 3; through < 2)
+            session_of(through).commit();
+        else
+            engine->commit();
         for (Row *row : model_.rows())
             row->stored = true;
         for (const Kind *kind : kinds)
             check_table(*kind);
         if (random_() % 2) {
+            other_.reset();
             new_session();
+            other_ = std::make_unique<Session>(schema(), engine.get());
             for (Row *row : model_.rows())
                 row->object.reset();
         }
     }
 
     std::mt19937 random_;
+    std::unique_ptr<Session> other_;
 
 private:
     template <class T>
@@ -144,27 +167,52 @@ private:
         return items.empty() ? nullptr : items[random_() % items.size()];
     }
 
-    /// Null now and then, and whenever the one that was drawn would close a cycle.
+    Session &session_of(int owner) { return owner ? *other_ : *session; }
+    Session &session_of(const Row &row) { return session_of(row.owner); }
+
+    /// One of the same session; null now and then, and whenever the one that was drawn would close
+    /// a cycle.
     Row *pick_master(const Row &row)
     {
-        Row *master = random_() % 5 ? pick(model_.rows(row.kind->master)) : nullptr;
+        Row *master = random_() % 5 ? pick(model_.rows_of(row.owner, row.kind->master)) : nullptr;
         return Model::is_at_or_below(master, row) ? nullptr : master;
     }
 
     const Object &object(Row &row)
     {
         if (!row.object)
-            row.object = lazy(row.kind->table, *row.id);
+            row.object = session_of(row).get_lazy(table(row.kind->table).mk_key(*row.id));
         return row.object;
     }
 
-    void create(const Kind &kind)
+    /// A new row, with the key of a deleted one if `id` is given.
+    void create(const Kind &kind, int owner, std::optional<LongInt> id = std::nullopt)
     {
-        Row &row = model_.add(kind);
-        row.object = add(kind.table);
+        Row &row = model_.add(kind, owner);
+        row.object = make(kind.table);
+        if (id) {
+            row.object->set("ID", *id);
+            row.id = id;
+            row.heir = true;
+        }
+        session_of(row).save(row.object);
         rename(row);
         if (random_() % 4)
             relink(row);
+    }
+
+    /// Deletes a committed row, flushes, and saves a new one with its key.
+    void replace(Row &row)
+    {
+        const Kind &kind = *row.kind;
+        const int owner = row.owner;
+        const std::optional<LongInt> id = row.id;
+        link_by_foreign_keys();
+        if (!row.stored || !model_.may_erase(row))
+            return;
+        erase(row);
+        flush(owner);
+        create(kind, owner, id);
     }
 
     void rename(Row &row)
@@ -181,15 +229,15 @@ private:
         row.linked = true;
         const Key null_key(row.kind->master->table, {{"ID", Value()}});
         link(object(row), row.kind->master_property,
-             row.master ? object(*row.master) : session->get_lazy(null_key));
+             row.master ? object(*row.master) : session_of(row).get_lazy(null_key));
     }
 
     /// Makes an invoice the only one of an order, as the order's member for it does.
     void replace_single_slave(Row &row)
     {
         Row *order = row.kind == &orders ? &row : row.kind == &invoices ? row.master : nullptr;
-        Row *invoice = pick(model_.rows(&invoices));
-        if (!order || !invoice)
+        Row *invoice = order ? pick(model_.rows_of(order->owner, &invoices)) : nullptr;
+        if (!invoice)
             return;
         link_by_foreign_keys();
         ManagedList<DomainObject> list(object(*order)->get_slaves(invoices.slaves_property),
@@ -230,18 +278,22 @@ private:
         }
     }
 
-    void flush()
+    void flush(int owner)
     {
-        session->flush();
-        for (Row *row : model_.rows())
+        session_of(owner).flush();
+        for (Row *row : model_.rows_of(owner, nullptr))
             if (!row->id)
                 row->id = row->object->get("ID").as_longint();
     }
 
-    /// The work since the last commit is pending again, earlier flushes and all.
+    /// The work since the last commit is pending again in both sessions, earlier flushes and all,
+    /// whichever of them or the engine rolled back.
     void roll_back()
     {
-        session->rollback();
+        if (const int through = random_() % 3; through < 2)
+            session_of(through).rollback();
+        else
+            engine->rollback();
         forget_uncommitted();
     }
 
@@ -250,6 +302,10 @@ private:
         for (Row *row : model_.rows()) {
             if (row->stored)
                 continue;
+            if (row->heir) {
+                EXPECT_EQ(row->object->status(), DataObject::Dirty);
+                continue;
+            }
             row->id.reset();
             EXPECT_EQ(row->object->status(), DataObject::New);
         }
@@ -257,21 +313,35 @@ private:
 
     /// Refers a book to no shelf, which its foreign key refuses at the UPDATE, when all INSERTs
     /// have been sent.
-    Object break_a_book()
+    Object break_a_book(Session &owner)
     {
-        const Object book = lazy("T_BOOK", 1);
+        const Object book = owner.get_lazy(table("T_BOOK").mk_key(1));
         book->set("SHELF_CODE", "none");
         book->set("SHELF_ROOM", 1);
         return book;
     }
 
-    /// A flush or a commit that fails has rolled the transaction back.
+    /// A flush or a commit that fails in either session has rolled the transaction back for both.
     void fail_to(void (Session::*end_of_work)())
     {
-        const Object book = break_a_book();
-        EXPECT_THROW(((*session).*end_of_work)(), DBError);
+        Session &failing = session_of(random_() % 2);
+        const Object book = break_a_book(failing);
+        EXPECT_THROW((failing.*end_of_work)(), DBError);
         forget_uncommitted();
         book->set("SHELF_ROOM", Value());
+    }
+
+    /// Reads the rows of one session's table that have a key. Were it to read the other's too, it
+    /// would hold objects for rows that the other may delete, and whose keys SQLite gives again.
+    void query(const Row &row)
+    {
+        String ids = "0";
+        for (const Row *mine : model_.rows_of(row.owner, row.kind))
+            if (mine->id)
+                ids += ", " + std::to_string(*mine->id);
+        ObjectList objects;
+        session_of(row).load_collection(objects, Expression(row.kind->table),
+                                        Expression("ID IN (" + ids + ")"));
     }
 
     void check_row(Row &row)
@@ -324,6 +394,7 @@ TEST_P(RandomWorkTest, TheTablesMatchTheModelAfterEveryCommit)
     // Fixed, unless --gtest_shuffle asks for another seed; --gtest_repeat then tries many.
     const int seed = GTEST_FLAG_GET(shuffle) ? testing::UnitTest::GetInstance()->random_seed() : 1;
     random_.seed(seed);
+    other_ = std::make_unique<Session>(schema(), engine.get());
     for (int step = 0; step < 3000 && !HasFailure(); ++step) {
         SCOPED_TRACE(testing::Message() << "seed " << seed << ", step " << step);
         ASSERT_NO_THROW(take_a_step());

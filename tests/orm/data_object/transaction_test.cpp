@@ -292,6 +292,26 @@ TEST_P(TransactionTest, ANewObjectWithTheKeyOfARowThatAFlushDeletedTakesTheRowOv
     }
 }
 
+TEST_P(TransactionTest, AKeyThatWasTakenAndGivenUpGoesBackToTheDeletedObjectAtARollback)
+{
+    given("T_CLIENT (ID, NAME)", {"7, 'old'", "8, 'old'"});
+    const Object deleted = loaded("T_CLIENT", 7), also_deleted = loaded("T_CLIENT", 8);
+    deleted->delete_object();
+    also_deleted->delete_object();
+    session->flush();
+    const Object heir = add("T_CLIENT", {{"ID", 7}, {"NAME", "new"}});
+    session->flush();
+    heir->delete_object();
+    lazy("T_CLIENT", 8); // a Ghost for a row that is gone
+    session->rollback();
+
+    EXPECT_EQ(lazy("T_CLIENT", 7), deleted);
+    EXPECT_EQ(lazy("T_CLIENT", 8), also_deleted);
+    EXPECT_EQ(deleted->status(), DataObject::ToBeDeleted);
+    session->commit();
+    EXPECT_THAT(committed_rows("SELECT ID FROM T_CLIENT"), IsEmpty());
+}
+
 // A session that has lost its master would otherwise write the old key, which on SQLite and
 // MariaDB the next new client takes.
 TEST_P(TransactionTest, AForeignKeyThatALinkCopiedFromAGeneratedKeyGoesWithItAtARollback)
