@@ -104,8 +104,12 @@ TEST(DdlScript, AFailureIsReportedAndLeavesAnOlderScriptAlone)
     *untyped << Column("A");
     Schema schema;
 
-    for (const String &path : {folder.path("missing/new.sql"), String("/dev/full")})
-        EXPECT_ERROR(generate_ddl(schema, path, "MYSQL"), CodeGenError, "Can't write to file");
+    const std::pair<String, String> failures[] = {
+        {folder.path("missing/new.sql"), ": No such file or directory"},
+        {"/dev/full", ": No space left on device"}};
+    for (const auto &[path, cause] : failures)
+        EXPECT_ERROR(generate_ddl(schema, path, "MYSQL"), CodeGenError,
+                     "Can't write to file: " + path + cause);
     EXPECT_ERROR(generate_ddl(schema, folder.path("old.sql"), "DB2"), SqlDialectError,
                  "Unknown dialect: DB2");
     EXPECT_ERROR(generate_ddl(schema << untyped, folder.path("old.sql"), "MYSQL"), SqlDialectError,

@@ -261,7 +261,8 @@ TEST(ConfigFile, ReportsAFailureToReadOrWrite)
     for (const String &path : {folder.path("missing.xml"), folder.path()})
         EXPECT_ERROR(load_schema(path, schema), XMLConfigError, "Can't read file: " + path);
     for (const String &path : {folder.path("missing/out.xml"), String("/dev/full")})
-        EXPECT_ERROR(schema.export_xml(path), CodeGenError, "Can't write to file");
+        EXPECT_ERROR(schema.export_xml(path), CodeGenError,
+                     testing::StartsWith("Can't write to file: " + path + ": "));
 }
 
 } // namespace
