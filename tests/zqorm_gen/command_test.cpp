@@ -2,6 +2,8 @@
 
 #include <gmock/gmock.h>
 
+#include <sys/stat.h>
+
 using testing::ElementsAre;
 using testing::EndsWith;
 using testing::HasSubstr;
@@ -81,8 +83,11 @@ TEST_F(ZqormGen, WritesClassesThatIncludeEachOtherThroughThePrefix)
 TEST_F(ZqormGen, AnErrorIsReportedWithExitCode1)
 {
     std::filesystem::create_symlink("/dev/full", folder.path("A.h"));
+    ASSERT_EQ(mkfifo(folder.path("fifo.xml").c_str(), 0600), 0);
     const std::pair<std::string, std::string> cases[] = {
         {"--ddl missing.xml SQLITE", "zqorm_gen: Exception: Can't read file: missing.xml\n"},
+        {"--ddl /dev/zero SQLITE", "zqorm_gen: Exception: Can't read file: /dev/zero\n"},
+        {"--domain fifo.xml .", "zqorm_gen: Exception: Can't read file: fifo.xml\n"},
         {"--ddl schema.xml DB2", STARTED + "zqorm_gen: Exception: Unknown dialect: DB2\n"},
         {"--ddl schema.xml SQLITE /dev/full",
          STARTED + CANNOT_WRITE + "/dev/full: No space left on device\n"},
