@@ -28,7 +28,8 @@ using MarkerPositions = std::map<String, int>;
 /// rollback(), also when they fail halfway through their rows. Errors of the driver pass through.
 /// The first three, and the texts of gen_sql_insert() and the like, raise BadTableName before
 /// anything is sent if the table's name is not a name (see ColumnExpr), as that of a table that
-/// never joined a schema may be.
+/// never joined a schema may be. insert() and update() raise NullPointer before anything is sent
+/// if one of the rows is null.
 class ZQORM_API EngineBase {
 public:
     virtual ~EngineBase();

@@ -10,6 +10,7 @@
 #include <orm/engine.h>
 #include <orm/filters.h>
 #include <orm/key_text.h>
+#include <orm/metadata_errors.h>
 #include <orm/sql_dialect.h>
 #include <orm/sql_driver.h>
 #include <util/errors.h>
@@ -65,6 +66,17 @@ void require_name(const Table &table)
 {
     if (!is_sql_name(table.name()))
         throw BadTableName(table.name());
+}
+
+/// Each row is looked at before the first is written, which the others would then outlive.
+void require_rows(const Table &table, const RowPointers &rows)
+{
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (!rows[i])
+            throw NullPointer("Row " + std::to_string(i) + " for table " + table.name() +
+                              " is null");
+        ZQ_ASSERT(rows[i]->size() == table.size());
+    }
 }
 
 void require_key(const Table &table, const String &verb)
@@ -141,7 +153,7 @@ Statement delete_statement(const Table &table, const SqlGeneratorOptions &option
 class RowWriter {
 public:
     RowWriter(SqlConnection &conn, const Table &table, const Statement &statement)
-        : cursor_(conn.new_cursor()), row_size_(table.size()), columns_(statement.types.size()),
+        : cursor_(conn.new_cursor()), columns_(statement.types.size()),
           params_(statement.types.size())
     {
         for (const auto &[name, position] : statement.positions)
@@ -150,9 +162,9 @@ public:
         cursor_->bind_params(statement.types);
     }
 
+    /// For a row that require_rows() has seen.
     void write(const Values &row)
     {
-        ZQ_ASSERT(row.size() == row_size_);
         for (size_t i = 0; i < params_.size(); ++i)
             params_[i] = row[columns_[i]];
         cursor_->exec(params_);
@@ -172,7 +184,6 @@ public:
 
 private:
     std::unique_ptr<SqlCursor> cursor_;
-    size_t row_size_;
     std::vector<size_t> columns_; ///< For each marker, the column that feeds it.
     Values params_;
 };
@@ -241,6 +252,7 @@ std::vector<LongInt> EngineBase::insert(const Table &table, const RowPointers &r
     if (rows.empty())
         return ids;
     require_name(table);
+    require_rows(table, rows);
     touch();
     SqlConnection &conn = *get_conn();
     RowWriter writer(
@@ -267,6 +279,7 @@ void EngineBase::update(const Table &table, const RowPointers &rows)
     if (rows.empty())
         return;
     require_name(table);
+    require_rows(table, rows);
     touch();
     require_key(table, "update");
     if (!has_settable_column(table))
