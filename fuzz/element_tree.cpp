@@ -1,9 +1,11 @@
 // The element tree: a document that parses serialises as text that parses into the same tree, and
-// serialises to the same text again.
+// serialises to the same text again; JSON strings take UTF-8 text, and refuse any other.
 
 #include "check.h"
 
 #include <util/element_tree.h>
+#include <util/errors.h>
+#include <util/xml_writer.h>
 
 #include <cstdint>
 
@@ -32,13 +34,40 @@ bool same_tree(const Element &a, const Element &b)
     return true;
 }
 
+bool xml_holds(const String &text)
+{
+    try {
+        XmlWriter::check_text(text);
+        return true;
+    } catch (const ValueError &) {
+        return false;
+    }
+}
+
+/// The XML writer takes UTF-8 without control characters and the two noncharacters, which JSON
+/// escapes or takes as they are.
+void check_json_string(const String &text)
+{
+    String json;
+    try {
+        json = ElementTree::etree2json(ElementTree::new_json_string("s", text));
+    } catch (const ValueError &) {
+        FUZZ_CHECK(!xml_holds(text));
+        return;
+    }
+    FUZZ_CHECK(xml_holds(json) || text.find("\xef\xbf\xbe") != String::npos ||
+               text.find("\xef\xbf\xbf") != String::npos);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
+    const String input(reinterpret_cast<const char *>(data), size);
+    check_json_string(input);
     ElementTree::ElementPtr root;
     try {
-        root = ElementTree::parse(String(reinterpret_cast<const char *>(data), size));
+        root = ElementTree::parse(input);
     } catch (const ElementTree::ParseError &) {
         return 0;
     }

@@ -80,11 +80,18 @@ void parse_location(String location, StringDict &result)
     result["&host"] = location;
 }
 
-String format_query(const StringDict &parts)
+/// Whether a query parameter, such as ODBC's "PWD", is meant to hold a password.
+bool names_password(const String &key)
+{
+    const String name = str_to_lower(key);
+    return name == "pwd" || name == "password" || name == "passwd";
+}
+
+String format_query(const StringDict &parts, bool hide_passwd)
 {
     std::vector<String> parameters;
     for (const auto &[key, value] : parts)
-        if (!starts_with(key, "&"))
+        if (!starts_with(key, "&") && !(hide_passwd && names_password(key)))
             parameters.push_back(url_encode(key) + '=' + url_encode(value));
     return join_str("&", parameters);
 }
@@ -192,7 +199,7 @@ String format_url(const StringDict &parts, bool hide_passwd)
     if (!parts.empty_key("&host"))
         url += part("&host") + prefixed(':', part("&port"));
     url += format_path(part("&path"));
-    url += prefixed('?', format_query(parts));
+    url += prefixed('?', format_query(parts, hide_passwd));
     url += prefixed('#', url_encode(part("&anchor")));
     return url;
 }

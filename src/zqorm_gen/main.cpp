@@ -4,6 +4,7 @@
 #include <orm/ddl_generator.h>
 #include <orm/schema_config.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 #include <string>
@@ -20,6 +21,15 @@ constexpr const char *USAGE = R"(Usage:
 void report(const std::string &message)
 {
     std::cerr << "zqorm_gen: " << message << '\n';
+}
+
+// Only the include prefix may be empty: the generated files then include each other by name.
+bool is_command(const std::vector<std::string> &args)
+{
+    if ((args.size() != 3 && args.size() != 4) || (args[0] != "--ddl" && args[0] != "--domain"))
+        return false;
+    const auto given = args[0] == "--domain" && args.size() == 4 ? args.end() - 1 : args.end();
+    return std::find(args.begin(), given, "") == given;
 }
 
 void generate(const std::vector<std::string> &args)
@@ -41,12 +51,13 @@ void generate(const std::vector<std::string> &args)
 
 int main(int argc, char *argv[])
 {
-    if (argc != 4 && argc != 5) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (!is_command(args)) {
         std::cerr << USAGE;
         return EXIT_FAILURE;
     }
     try {
-        generate({argv + 1, argv + argc});
+        generate(args);
         return EXIT_SUCCESS;
     } catch (const std::exception &error) {
         report(std::string("Exception: ") + error.what());

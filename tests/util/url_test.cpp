@@ -39,6 +39,8 @@ TEST(UrlTest, ToleratesOddQueries)
 TEST(UrlTest, FormatsOnlyWhatBelongsInTheText)
 {
     EXPECT_EQ(format_url(parse_url("pg://user:secret@host"), true), "pg://user@host");
+    EXPECT_EQ(format_url(parse_url("pg://host?PWD=a&a=1&password=b&PassWd=c&pwd2=d"), true),
+              "pg://host?a=1&pwd2=d");
     EXPECT_EQ(format_url({{"&proto", "pg"}, {"&passwd", "x"}, {"&port", "1"}}, false), "pg://");
     EXPECT_ERROR(format_url({}), KeyError, "&proto");
 }

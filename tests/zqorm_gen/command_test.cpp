@@ -2,6 +2,8 @@
 
 #include <gmock/gmock.h>
 
+#include <sys/stat.h>
+
 using testing::ElementsAre;
 using testing::EndsWith;
 using testing::HasSubstr;
@@ -11,7 +13,7 @@ namespace {
 
 const std::string STARTED = "zqorm_gen: table count: 1\nzqorm_gen: generation started...\n";
 const std::string FINISHED = "zqorm_gen: generation successfully finished\n";
-const std::string CANNOT_WRITE = "zqorm_gen: Exception: Can't write to file\n";
+const std::string CANNOT_WRITE = "zqorm_gen: Exception: Can't write to file: ";
 
 class ZqormGen : public testing::Test {
 protected:
@@ -30,15 +32,20 @@ protected:
     ScratchFolder folder;
 };
 
-TEST_F(ZqormGen, AWrongNumberOfArgumentsGetsTheUsage)
+TEST_F(ZqormGen, AWrongNumberOfArgumentsAnEmptyOneOrAnUnknownOptionGetsTheUsage)
 {
-    for (const char *arguments : {"", "--ddl schema.xml", "--ddl schema.xml SQLITE a b"}) {
+    for (const char *arguments :
+         {"", "--ddl schema.xml", "--ddl schema.xml SQLITE a b", "--domain schema.xml ''",
+          "--domain schema.xml '' my/", "--domain '' .", "--ddl schema.xml ''",
+          "--ddl schema.xml SQLITE ''", "'' schema.xml .", "--foo schema.xml .",
+          "-ddl schema.xml SQLITE"}) {
         const CommandResult result = run(arguments);
-        EXPECT_EQ(result.exit_code, 1);
+        EXPECT_EQ(result.exit_code, 1) << arguments;
         EXPECT_EQ(result.out, "");
         EXPECT_EQ(result.err, "Usage:\n"
                               "    zqorm_gen --domain config.xml output_path [include_prefix]\n"
                               "    zqorm_gen --ddl config.xml dialect_name [output.sql]\n\n");
+        EXPECT_THAT(folder.names(), ElementsAre("schema.xml"));
     }
 }
 
@@ -56,10 +63,10 @@ TEST_F(ZqormGen, WritesDdlToStandardOutputOrToAFile)
     EXPECT_EQ(folder.read("out.sql"), printed.out);
 }
 
-TEST_F(ZqormGen, AnyOtherFirstArgumentWritesClasses)
+TEST_F(ZqormGen, WritesClassesThatIncludeEachOtherThroughThePrefix)
 {
     const std::pair<std::string, std::string> cases[] = {{"--domain schema.xml .", "domain/A.h"},
-                                                         {"--foo schema.xml . my/", "my/A.h"},
+                                                         {"--domain schema.xml . my/", "my/A.h"},
                                                          {"--domain schema.xml . ''", "A.h"}};
     for (const auto &[arguments, header] : cases) {
         const CommandResult result = run(arguments, "rm -f A.*; ");
@@ -76,13 +83,18 @@ TEST_F(ZqormGen, AnyOtherFirstArgumentWritesClasses)
 TEST_F(ZqormGen, AnErrorIsReportedWithExitCode1)
 {
     std::filesystem::create_symlink("/dev/full", folder.path("A.h"));
+    ASSERT_EQ(mkfifo(folder.path("fifo.xml").c_str(), 0600), 0);
     const std::pair<std::string, std::string> cases[] = {
         {"--ddl missing.xml SQLITE", "zqorm_gen: Exception: Can't read file: missing.xml\n"},
+        {"--ddl /dev/zero SQLITE", "zqorm_gen: Exception: Can't read file: /dev/zero\n"},
+        {"--domain fifo.xml .", "zqorm_gen: Exception: Can't read file: fifo.xml\n"},
         {"--ddl schema.xml DB2", STARTED + "zqorm_gen: Exception: Unknown dialect: DB2\n"},
-        {"--ddl schema.xml SQLITE /dev/full", STARTED + CANNOT_WRITE},
-        {"--ddl schema.xml SQLITE >/dev/full", STARTED + CANNOT_WRITE},
-        {"--domain schema.xml missing", CANNOT_WRITE},
-        {"--domain schema.xml .", CANNOT_WRITE}};
+        {"--ddl schema.xml SQLITE /dev/full",
+         STARTED + CANNOT_WRITE + "/dev/full: No space left on device\n"},
+        {"--ddl schema.xml SQLITE >/dev/full",
+         STARTED + CANNOT_WRITE + "standard output: No space left on device\n"},
+        {"--domain schema.xml missing", CANNOT_WRITE + "missing/A.h: No such file or directory\n"},
+        {"--domain schema.xml .", CANNOT_WRITE + "./A.h: No space left on device\n"}};
     for (const auto &[arguments, message] : cases) {
         const CommandResult result = run(arguments);
         EXPECT_EQ(result.exit_code, 1) << arguments;
@@ -100,7 +112,7 @@ TEST_F(ZqormGen, RunningOutOfSpaceLeavesTheFileAndItsBackupAlone)
     const CommandResult result = run("--domain schema.xml .", "trap '' XFSZ; ulimit -f 2; ");
 
     EXPECT_EQ(result.exit_code, 1);
-    EXPECT_THAT(result.err, HasSubstr(CANNOT_WRITE));
+    EXPECT_THAT(result.err, HasSubstr(CANNOT_WRITE + "./A.h: File too large\n"));
     EXPECT_EQ(folder.read("A.h"), edited);
     EXPECT_EQ(folder.read("A.h.bak"), "older");
     EXPECT_THAT(folder.names(), ElementsAre("A.h", "A.h.bak", "schema.xml"));

@@ -26,6 +26,7 @@ using MarkerPositions = std::map<String, int>;
 /// insert(), update(), delete_from() and exec_proc() raise BadOperationInMode in read-only mode.
 /// Otherwise they begin a transaction if none is begun and leave it open for commit() or
 /// rollback(), also when they fail halfway through their rows. Errors of the driver pass through.
+/// insert() and update() raise NullPointer before anything is sent if one of the rows is null.
 class ZQORM_API EngineBase {
 public:
     virtual ~EngineBase();

@@ -12,6 +12,7 @@ class Schema;
 /// The node of a KeyFilter: the condition on each key column, joined by AND.
 class ZQORM_API FilterBackendByPK final : public ExpressionBackend {
 public:
+    /// @throws BadSQLOperation for a key without columns.
     explicit FilterBackendByPK(const Key &key);
 
     String generate_sql(const SqlGeneratorOptions &, SqlGeneratorContext *) const override;
@@ -27,6 +28,7 @@ private:
 /// The condition that matches the rows with the given key. A null value is matched with IS NULL.
 class ZQORM_API KeyFilter : public Expression {
 public:
+    /// @throws BadSQLOperation for a key without columns.
     explicit KeyFilter(const Key &key);
 
     const Key &key() const { return node<FilterBackendByPK>().key(); }

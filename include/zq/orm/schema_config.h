@@ -5,6 +5,7 @@
 #include <util/element_tree.h>
 #include <util/text_convert.h>
 
+#include <cstddef>
 #include <exception>
 #include <set>
 
@@ -32,12 +33,16 @@ private:
     ElementTree::ElementPtr root_;
 };
 
-/// Appends the file's content to `text`. Returns false if the file cannot be read.
+/// The largest configuration file that is read.
+inline constexpr std::size_t MAX_CONFIG_SIZE = 64 << 20;
+
+/// Appends the file's content to `text`. Returns false, at once, for what is not a regular file or
+/// is larger than MAX_CONFIG_SIZE, and if the file cannot be read.
 ZQORM_API bool load_xml_file(const String &path, String &text);
 
 /// Reads a configuration file into `schema`, then runs Schema::fill_fkeys() and, with `check`,
 /// Schema::check_cycles().
-/// @throws XMLConfigError if the file cannot be read, and the errors of those steps.
+/// @throws XMLConfigError if load_xml_file() cannot read the file, and the errors of those steps.
 ZQORM_API void load_schema(const String &path, Schema &schema, bool check = true);
 
 /// Converts the text of an element into `value`.

@@ -16,8 +16,8 @@ public:
     SqlSource();
 
     /// Parses `dialect[+driver]://...`; the driver decides how the rest reads.
-    /// The id is the URL without its password.
-    /// @throws ValueError if the URL is malformed.
+    /// The id is the URL without its password, and without any option that names one.
+    /// @throws ValueError if the URL is malformed, or holds an option that the driver cannot read.
     /// @throws SqlDriverError, SqlDialectError if it names an unknown driver or dialect.
     explicit SqlSource(const String &url);
 
@@ -47,5 +47,9 @@ public:
     bool operator!=(const SqlSource &other) const { return !(*this == other); }
     bool operator<(const SqlSource &other) const { return id() < other.id(); }
 };
+
+/// The driver option `name` of `source` as an integer, or `fallback` if there is none.
+/// @throws ValueError "url parse error" with the name if the value is not an integer.
+ZQORM_API int int_option(const StringDict &source, const String &name, int fallback);
 
 } // namespace Zq

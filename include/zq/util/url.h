@@ -30,7 +30,8 @@ ZQUTIL_API void parse_url_tail(const String &tail, StringDict &result);
 /// @throws ValueError
 ZQUTIL_API StringDict parse_url(const String &url);
 
-/// The inverse of parse_url(), leaving out the parts that are empty.
+/// The inverse of parse_url(), leaving out the parts that are empty. With `hide_passwd` it leaves
+/// out the password too, and each query parameter named "pwd", "password" or "passwd" in any case.
 /// @throws KeyError without "&proto".
 ZQUTIL_API String format_url(const StringDict &parts, bool hide_passwd = true);
 

@@ -3,7 +3,9 @@
 #include <orm/code_gen_error.h>
 #include <util/string_utils.h>
 
+#include <iterator>
 #include <string_view>
+#include <unordered_set>
 
 namespace Zq {
 
@@ -19,9 +21,12 @@ constexpr std::string_view KEYWORDS =
     " switch template this thread_local throw true try typedef typeid typename union unsigned"
     " using virtual void volatile wchar_t while xor xor_eq ";
 
-// What the standard headers and the GNU dialects take away besides, as far as a column is likely
-// to be called so.
-constexpr std::string_view MACROS = " _T assert EOF errno linux NULL offsetof typeof unix ";
+// What the generated files' headers define as macros, as this library's compiler saw them under
+// each standard, and what a GNU dialect or another compiler may take away besides.
+constexpr std::string_view HEADER_MACROS[] = {
+#include "header_macros.inc"
+};
+constexpr std::string_view MACROS = " _T i386 linux typeof unix va_arg va_copy va_end va_start ";
 
 // What a generated class declares, or looks up from within its own scope.
 constexpr std::string_view CLASS_NEEDS =
@@ -37,9 +42,17 @@ bool is_among(std::string_view words, const String &name)
     return words.find(' ' + name + ' ') != words.npos;
 }
 
+bool is_header_macro(const String &name)
+{
+    static const std::unordered_set<std::string_view> macros(std::begin(HEADER_MACROS),
+                                                             std::end(HEADER_MACROS));
+    return macros.count(name) != 0;
+}
+
 bool is_taken(const String &name)
 {
-    return is_among(KEYWORDS, name) || is_among(MACROS, name) || is_among(CLASS_NEEDS, name);
+    return is_among(KEYWORDS, name) || is_among(MACROS, name) || is_header_macro(name) ||
+           is_among(CLASS_NEEDS, name);
 }
 
 } // namespace

@@ -75,11 +75,11 @@ void SourceFile::replace(std::string_view text) const
         return write_file(path_, text);
 
     const TemporaryFile replacement(path_);
-    write_file(replacement.path, text);
+    write_file(replacement.path, text, path_);
     if (old_text_)
         back_up();
     if (std::rename(replacement.path.c_str(), path_.c_str()) != 0)
-        throw CodeGenError("Can't write to file");
+        throw write_error(path_);
 }
 
 void SourceFile::back_up() const

@@ -8,6 +8,7 @@
 #include <orm/engine.h>
 #include <orm/filters.h>
 #include <orm/key_text.h>
+#include <orm/metadata_errors.h>
 #include <orm/sql_dialect.h>
 #include <orm/sql_driver.h>
 #include <util/errors.h>
@@ -56,6 +57,17 @@ bool is_settable(const Column &column)
 bool has_settable_column(const Table &table)
 {
     return std::any_of(table.begin(), table.end(), is_settable);
+}
+
+/// Each row is looked at before the first is written, which the others would then outlive.
+void require_rows(const Table &table, const RowPointers &rows)
+{
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (!rows[i])
+            throw NullPointer("Row " + std::to_string(i) + " for table " + table.name() +
+                              " is null");
+        ZQ_ASSERT(rows[i]->size() == table.size());
+    }
 }
 
 void require_key(const Table &table, const String &verb)
@@ -132,7 +144,7 @@ Statement delete_statement(const Table &table, const SqlGeneratorOptions &option
 class RowWriter {
 public:
     RowWriter(SqlConnection &conn, const Table &table, const Statement &statement)
-        : cursor_(conn.new_cursor()), row_size_(table.size()), columns_(statement.types.size()),
+        : cursor_(conn.new_cursor()), columns_(statement.types.size()),
           params_(statement.types.size())
     {
         for (const auto &[name, position] : statement.positions)
@@ -141,9 +153,9 @@ public:
         cursor_->bind_params(statement.types);
     }
 
+    /// For a row that require_rows() has seen.
     void write(const Values &row)
     {
-        ZQ_ASSERT(row.size() == row_size_);
         for (size_t i = 0; i < params_.size(); ++i)
             params_[i] = row[columns_[i]];
         cursor_->exec(params_);
@@ -163,7 +175,6 @@ public:
 
 private:
     std::unique_ptr<SqlCursor> cursor_;
-    size_t row_size_;
     std::vector<size_t> columns_; ///< For each marker, the column that feeds it.
     Values params_;
 };
@@ -231,6 +242,7 @@ std::vector<LongInt> EngineBase::insert(const Table &table, const RowPointers &r
     std::vector<LongInt> ids;
     if (rows.empty())
         return ids;
+    require_rows(table, rows);
     touch();
     SqlConnection &conn = *get_conn();
     RowWriter writer(
@@ -256,6 +268,7 @@ void EngineBase::update(const Table &table, const RowPointers &rows)
     require_write_mode(*this, "Using UPDATE operation in read-only mode");
     if (rows.empty())
         return;
+    require_rows(table, rows);
     touch();
     require_key(table, "update");
     if (!has_settable_column(table))

@@ -2,6 +2,7 @@
 
 #include <orm/orm_errors.h>
 #include <orm/schema.h>
+#include <orm/sql_errors.h>
 
 namespace Zq {
 
@@ -9,6 +10,9 @@ FilterBackendByPK::FilterBackendByPK(const Key &key) : condition_(build_expr(key
 
 Expression FilterBackendByPK::build_expr(const Key &key)
 {
+    // No condition would render as a bare WHERE, or as none, which matches every row.
+    if (key.second.empty())
+        throw BadSQLOperation("cannot build key filter: no column in key of table " + key.first);
     Expression condition;
     for (const auto &[column, value] : key.second)
         condition = condition && ColumnExpr(key.first, column) == value;

@@ -5,6 +5,8 @@
 
 #include <boost/make_shared.hpp>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 
@@ -202,14 +204,21 @@ bool MetaDataConfig::need_generation(const String &table_name) const
 
 bool load_xml_file(const String &path, String &text)
 {
+    // A device or a pipe may never end, or never begin; a folder opens like a file.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error) ||
+        std::filesystem::file_size(path, error) > MAX_CONFIG_SIZE || error)
+        return false;
+
     std::ifstream file(path);
     String content;
     char block[4096];
-    while (file.read(block, sizeof block) || file.gcount() > 0)
+    while (content.size() <= MAX_CONFIG_SIZE &&
+           (file.read(block, sizeof block) || file.gcount() > 0))
         content.append(block, static_cast<std::size_t>(file.gcount()));
 
-    // A folder opens like a file, and fails only when it is read.
-    if (!file.is_open() || file.bad())
+    // The file may have grown since its size was asked.
+    if (!file.is_open() || file.bad() || content.size() > MAX_CONFIG_SIZE)
         return false;
     text += content;
     return true;

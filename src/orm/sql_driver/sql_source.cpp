@@ -1,7 +1,9 @@
 #include <orm/sql_source.h>
 
 #include <orm/sql_driver.h>
+#include <util/errors.h>
 #include <util/string_utils.h>
+#include <util/text_convert.h>
 #include <util/url.h>
 
 namespace Zq {
@@ -53,6 +55,16 @@ String SqlSource::format(bool hide_passwd) const
     if (!database.empty())
         parts.set(StrUtils::look_like_absolute_path(database) ? "&path" : "&host", database);
     return StrUtils::format_url(parts, hide_passwd);
+}
+
+int int_option(const StringDict &source, const String &name, int fallback)
+{
+    if (!source.has(name))
+        return fallback;
+    int value;
+    if (!parse_number(source.get(name), value))
+        throw ValueError("url parse error: option " + name);
+    return value;
 }
 
 std::vector<String> SqlSource::options() const

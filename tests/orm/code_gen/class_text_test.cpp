@@ -40,11 +40,21 @@ TEST_F(ClassText, NewFilesReadExactlyAsExpected)
 
 TEST_F(ClassText, OnlyNamesThatAreTakenGetAnUnderscore)
 {
-    const std::pair<std::string, std::string> members[] = {
-        {"class", "class_"}, {"Class", "Class"},   {"constexpr", "constexpr_"},
-        {"c", "c_"},         {"find", "find_"},    {"co_await", "co_await_"},
-        {"save", "save_"},   {"status", "status"}, {"A", "A_"},
-        {"linux", "linux_"}, {"set", "set__"},     {"set_", "set_"}};
+    const std::pair<std::string, std::string> members[] = {{"class", "class_"},
+                                                           {"Class", "Class"},
+                                                           {"constexpr", "constexpr_"},
+                                                           {"c", "c_"},
+                                                           {"find", "find_"},
+                                                           {"co_await", "co_await_"},
+                                                           {"save", "save_"},
+                                                           {"status", "status"},
+                                                           {"A", "A_"},
+                                                           {"linux", "linux_"},
+                                                           {"set", "set__"},
+                                                           {"set_", "set_"},
+                                                           {"INT_MAX", "INT_MAX_"},
+                                                           {"alloca", "alloca_"},
+                                                           {"FD_SET", "FD_SET_"}};
     std::string columns;
     int count = 0;
     for (const auto &member : members)
@@ -66,6 +76,8 @@ TEST_F(ClassText, UnusableNamesAreRefusedBeforeAnyFileIsTouched)
         {table("Z", "../x"), "Class name '../x' is not an identifier"},
         {table("Z", "union"), "Class name 'union' is reserved"},
         {table("Z", "List"), "Class name 'List' is reserved"},
+        {table("Z", "BUFSIZ"), "Class name 'BUFSIZ' is reserved"},
+        {table("Z", "timerisset"), "Class name 'timerisset' is reserved"},
         {table("Z", "Good"), "Class name 'Good' is used twice"},
         {table("Z", "A", column("X", "a b")),
          "Property name 'a b' of class 'A' is not an identifier"},

@@ -106,8 +106,12 @@ TEST(DdlScript, AFailureIsReportedAndLeavesAnOlderScriptAlone)
     *long_named << Column("A", Value::LONGINT);
     Schema schema;
 
-    for (const String &path : {folder.path("missing/new.sql"), String("/dev/full")})
-        EXPECT_ERROR(generate_ddl(schema, path, "MYSQL"), CodeGenError, "Can't write to file");
+    const std::pair<String, String> failures[] = {
+        {folder.path("missing/new.sql"), ": No such file or directory"},
+        {"/dev/full", ": No space left on device"}};
+    for (const auto &[path, cause] : failures)
+        EXPECT_ERROR(generate_ddl(schema, path, "MYSQL"), CodeGenError,
+                     "Can't write to file: " + path + cause);
     EXPECT_ERROR(generate_ddl(schema, folder.path("old.sql"), "DB2"), SqlDialectError,
                  "Unknown dialect: DB2");
     EXPECT_THROW(generate_ddl(schema << long_named, folder.path("old.sql"), "POSTGRES"), BadName);

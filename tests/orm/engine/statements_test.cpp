@@ -259,6 +259,21 @@ TEST_P(StatementsTest, ANameThatTheDatabaseWouldCutIsRefusedBeforeAnythingIsSent
     EXPECT_THAT(rows("SELECT " + longest + " FROM " + longest), ElementsAre("1"));
 }
 
+TEST_P(StatementsTest, ARowThatCannotBeWrittenIsRefusedBeforeAnyIsSent)
+{
+    const Table &shelves = table("T_SHELF");
+    const Values a{1, "a", "x"}, short_row{1, "b"};
+    EXPECT_ERROR(engine->insert(shelves, {&a, nullptr}), NullPointer,
+                 "Row 1 for table T_SHELF is null");
+    EXPECT_ERROR(engine->insert(shelves, {nullptr}, true), NullPointer,
+                 "Row 0 for table T_SHELF is null");
+    EXPECT_ERROR(engine->update(shelves, {&a, nullptr}), NullPointer,
+                 "Row 1 for table T_SHELF is null");
+    EXPECT_THROW(engine->insert(shelves, {&a, &short_row}), AssertError);
+    EXPECT_THAT(log.statements(), IsEmpty());
+    EXPECT_THAT(rows("SELECT * FROM T_SHELF"), IsEmpty());
+}
+
 TEST_P(StatementsTest, ReadOnlyModeRefusesEveryWriteBeforeItSendsAnything)
 {
     EngineCloned reader(Engine::READ_ONLY, engine->get_conn(), engine->get_dialect(), nullptr);

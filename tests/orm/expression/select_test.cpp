@@ -147,9 +147,8 @@ TEST(KeyFilter, MatchesEveryColumnOfTheKey)
     EXPECT_EQ(KeyFilter(key).key(), key);
     EXPECT_EQ((KeyFilter({"T", {{"ID", 1}}}) && A).get_sql(), "(T.ID = 1) AND A");
 
-    const KeyFilter no_columns({"T", {}});
-    EXPECT_FALSE(no_columns.is_empty());
-    EXPECT_EQ(no_columns.get_sql(), "");
+    EXPECT_ERROR(KeyFilter({"T", {}}), BadSQLOperation,
+                 "cannot build key filter: no column in key of table T");
 }
 
 TEST(FindAllTables, AppendsTheNamesOfListsAndJoins)

@@ -7,6 +7,8 @@
 
 #include <boost/make_shared.hpp>
 
+#include <sys/stat.h>
+
 namespace Zq {
 namespace {
 
@@ -266,10 +268,27 @@ TEST(ConfigFile, ReportsAFailureToReadOrWrite)
 {
     const ScratchFolder folder;
     Schema schema;
-    for (const String &path : {folder.path("missing.xml"), folder.path()})
+    ASSERT_EQ(mkfifo(folder.path("fifo.xml").c_str(), 0600), 0);
+    const String just_fits = folder.path("just_fits.xml"), too_large = folder.path("large.xml");
+    String schema_text = "<schema>" + in_table("<column name='C' type='integer'/>") + "</schema>\n";
+    while (schema_text.size() + 8 <= MAX_CONFIG_SIZE)
+        schema_text += "<!---->\n";
+    folder.write("just_fits.xml", schema_text.append(MAX_CONFIG_SIZE - schema_text.size(), ' '));
+    folder.write("large.xml", "<schema/>");
+    std::filesystem::resize_file(too_large, MAX_CONFIG_SIZE + 1);
+    std::filesystem::create_symlink(just_fits, folder.path("link.xml"));
+
+    for (const String &path : {folder.path("missing.xml"), folder.path(), String("/dev/zero"),
+                               folder.path("fifo.xml"), too_large})
         EXPECT_ERROR(load_schema(path, schema), XMLConfigError, "Can't read file: " + path);
+    for (const String &path : {just_fits, folder.path("link.xml")}) {
+        Schema read;
+        load_schema(path, read);
+        EXPECT_EQ(read.tbl_count(), 1u);
+    }
     for (const String &path : {folder.path("missing/out.xml"), String("/dev/full")})
-        EXPECT_ERROR(schema.export_xml(path), CodeGenError, "Can't write to file");
+        EXPECT_ERROR(schema.export_xml(path), CodeGenError,
+                     testing::StartsWith("Can't write to file: " + path + ": "));
 }
 
 } // namespace

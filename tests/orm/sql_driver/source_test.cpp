@@ -71,6 +71,31 @@ TEST(SqlSource, TheIdNamesTheServerAndReadsBackAsTheSameSource)
     EXPECT_EQ(SqlSource("postgres://server:5432").id(), "postgres://server:5432");
 }
 
+TEST(SqlSource, RefusesAnOptionThatTheDriverReadsAndCannotParse)
+{
+    for (const char *url : {"mysql+odbc://dsn?autocommit=yes", "mysql+odbc://dsn?timeout=abc",
+                            "mysql+odbc://dsn?timeout=5s", "mysql+odbc://dsn?timeout=",
+                            "postgres://h/db?autocommit=99999999999"}) {
+        EXPECT_ERROR(SqlSource{url}, ValueError, testing::StartsWith("url parse error: option "))
+            << url;
+    }
+    const SqlSource source("mysql+odbc://dsn?autocommit=1&timeout=-1&other=yes");
+    EXPECT_EQ(int_option(source, "timeout", 10), -1);
+    EXPECT_EQ(int_option(source, "autocommit", 0), 1);
+    EXPECT_EQ(int_option(source, "missing", 7), 7);
+    EXPECT_ERROR(int_option(source, "other", 0), ValueError, "url parse error: option other");
+}
+
+TEST(SqlSource, AnOptionThatNamesAPasswordStaysOutOfTheId)
+{
+    const String url = "mysql+odbc://scott@dsn?PWD=tiger&Password=lion&passwd=cat&timeout=5";
+    const SqlSource source(url);
+    EXPECT_EQ(source.id(), "mysql+odbc://scott@dsn?timeout=5");
+    EXPECT_EQ(source.format(), source.id());
+    EXPECT_EQ(source.get("PWD"), "tiger");
+    EXPECT_EQ(SqlSource(source.format(false)).get("Password"), "lion");
+}
+
 TEST(SqlSource, KeepsOptionsApartAndShowsThePasswordOnlyOnRequest)
 {
     const String url = "mysql+odbc://scott:tiger@dsn?autocommit=1&timeout=5#top";

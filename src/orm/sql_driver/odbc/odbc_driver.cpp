@@ -208,6 +208,17 @@ private:
     SQLiteText::ComparedMarkers compared_markers_;
 };
 
+struct LoginOptions {
+    int timeout;
+    bool autocommit;
+};
+
+/// @throws ValueError for an option that is not a number.
+LoginOptions login_options(const StringDict &source)
+{
+    return {int_option(source, "timeout", 10), int_option(source, "autocommit", 0) != 0};
+}
+
 class OdbcConnectionBackend : public SqlConnectionBackend {
 public:
     explicit OdbcConnectionBackend(Mutex &driver_mutex) : driver_mutex_(driver_mutex) {}
@@ -216,10 +227,10 @@ public:
     void open(SqlDialect *dialect, const SqlSource &source) override
     {
         dialect_ = dialect;
-        const int timeout = source.get_as<int>("timeout", 10);
-        const bool autocommit = source.get_as<int>("autocommit", 0) != 0;
+        const LoginOptions options = login_options(source);
         ScopedLock lock(driver_mutex_);
-        check(link_.connect(source.db(), source.user(), source.passwd(), timeout, autocommit),
+        check(link_.connect(source.db(), source.user(), source.passwd(), options.timeout,
+                            options.autocommit),
               link_);
     }
 
@@ -278,6 +289,14 @@ public:
     std::unique_ptr<SqlConnectionBackend> make_connection_backend() override
     {
         return std::make_unique<OdbcConnectionBackend>(drv_mutex_);
+    }
+
+    /// Refuses at once the options that a connection could not read.
+    void parse_url_tail(const String &dialect_name, const String &url_tail,
+                        StringDict &source) override
+    {
+        SqlDriver::parse_url_tail(dialect_name, url_tail, source);
+        login_options(source);
     }
 
     bool explicit_begin_trans_required() override { return false; }

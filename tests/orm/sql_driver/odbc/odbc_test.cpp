@@ -55,7 +55,7 @@ using testing::StartsWith;
 
 TEST(OdbcLogin, AFailureNamesItsStateButNotThePassword)
 {
-    EXPECT_ERROR(SqlConnection("mysql://scott:tiger@no_such_source?timeout=x"), DBError,
+    EXPECT_ERROR(SqlConnection("mysql://scott:tiger@no_such_source?timeout=1"), DBError,
                  AllOf(StartsWith("IM002:"), Not(HasSubstr("tiger"))));
 }
 
