@@ -78,7 +78,8 @@ TEST_F(ZqormGen, AnErrorIsReportedWithExitCode1)
     std::filesystem::create_symlink("/dev/full", folder.path("A.h"));
     const std::pair<std::string, std::string> cases[] = {
         {"--ddl missing.xml SQLITE", "zqorm_gen: Exception: Can't read file: missing.xml\n"},
-        {"--ddl schema.xml DB2", STARTED + "zqorm_gen: Exception: Unknown dialect: DB2\n"},
+        {"--ddl schema.xml DB2", STARTED + "zqorm_gen: Exception: Unknown dialect: DB2 (known: "
+                                           "INTERBASE, MYSQL, ORACLE, POSTGRES, SQLITE)\n"},
         {"--ddl schema.xml SQLITE /dev/full", STARTED + CANNOT_WRITE},
         {"--ddl schema.xml SQLITE >/dev/full", STARTED + CANNOT_WRITE},
         {"--domain schema.xml missing", CANNOT_WRITE},

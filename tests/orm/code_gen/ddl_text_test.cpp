@@ -107,7 +107,7 @@ TEST(DdlScript, AFailureIsReportedAndLeavesAnOlderScriptAlone)
     for (const String &path : {folder.path("missing/new.sql"), String("/dev/full")})
         EXPECT_ERROR(generate_ddl(schema, path, "MYSQL"), CodeGenError, "Can't write to file");
     EXPECT_ERROR(generate_ddl(schema, folder.path("old.sql"), "DB2"), SqlDialectError,
-                 "Unknown dialect: DB2");
+                 "Unknown dialect: DB2 (known: INTERBASE, MYSQL, ORACLE, POSTGRES, SQLITE)");
     EXPECT_ERROR(generate_ddl(schema << untyped, folder.path("old.sql"), "MYSQL"), SqlDialectError,
                  "Bad type");
     EXPECT_EQ(folder.read("old.sql"), "old");
