@@ -27,13 +27,8 @@ CREATE TABLE team (id INTEGER PRIMARY KEY, name VARCHAR(20), lead_id INTEGER REF
 CREATE TABLE member (id INTEGER PRIMARY KEY, name VARCHAR(20), team_id INTEGER REFERENCES team (id));
 )";
 
-const char *const POSTGRES_TABLES = R"(
-CREATE TYPE gadget_kind AS ENUM ('small', 'large');
-CREATE TABLE gadget (id bigint PRIMARY KEY, active boolean, code char(4), made date,
-    kind gadget_kind, tags integer[], changed timestamp, touched timestamp);
-CREATE FUNCTION touch() RETURNS trigger AS $$
-    BEGIN NEW.changed := localtimestamp; RETURN NEW; END $$ LANGUAGE plpgsql;
-CREATE TRIGGER gadget_changed BEFORE UPDATE OF code ON gadget FOR EACH ROW EXECUTE FUNCTION touch();
+// The same on both servers.
+const char *const SERVER_TABLES_OF_KEYS = R"(
 CREATE TABLE part (gadget_id bigint REFERENCES gadget (id), position integer,
     label varchar(20), PRIMARY KEY (gadget_id, position));
 CREATE TABLE team (id bigint PRIMARY KEY, name varchar(20), lead_id bigint);
@@ -41,16 +36,20 @@ CREATE TABLE member (id bigint PRIMARY KEY, name varchar(20), team_id bigint REF
 ALTER TABLE team ADD FOREIGN KEY (lead_id) REFERENCES member (id);
 )";
 
+const char *const POSTGRES_TABLES = R"(
+CREATE TYPE gadget_kind AS ENUM ('small', 'large');
+CREATE TABLE gadget (id bigint PRIMARY KEY, active boolean, code char(4), made date,
+    kind gadget_kind, tags integer[], changed timestamp, touched timestamp);
+CREATE FUNCTION touch() RETURNS trigger AS $$
+    BEGIN NEW.changed := localtimestamp; RETURN NEW; END $$ LANGUAGE plpgsql;
+CREATE TRIGGER gadget_changed BEFORE UPDATE OF code ON gadget FOR EACH ROW EXECUTE FUNCTION touch();
+)";
+
 const char *const MYSQL_TABLES = R"(
 CREATE TABLE gadget (id bigint PRIMARY KEY, active boolean, code char(4), made date,
     kind enum('small', 'large'), tags varchar(20),
     changed timestamp NULL DEFAULT NULL ON UPDATE CURRENT_TIMESTAMP,
     touched timestamp NULL DEFAULT NULL ON UPDATE CURRENT_TIMESTAMP);
-CREATE TABLE part (gadget_id bigint REFERENCES gadget (id), position int,
-    label varchar(20), PRIMARY KEY (gadget_id, position));
-CREATE TABLE team (id bigint PRIMARY KEY, name varchar(20), lead_id bigint);
-CREATE TABLE member (id bigint PRIMARY KEY, name varchar(20), team_id bigint REFERENCES team (id));
-ALTER TABLE team ADD FOREIGN KEY (lead_id) REFERENCES member (id);
 )";
 
 class ExistingDatabase : public DatabaseTest {
@@ -61,6 +60,8 @@ protected:
                              : database().server == Database::postgres ? POSTGRES_TABLES
                                                                        : MYSQL_TABLES;
         client(tables);
+        if (database().server != Database::sqlite)
+            client(SERVER_TABLES_OF_KEYS);
     }
 
     String client(const String &sql) const
@@ -68,13 +69,6 @@ protected:
         const CommandResult result = run_client(sql);
         EXPECT_EQ(result.exit_code, 0) << sql << '\n' << result.err;
         return result.out;
-    }
-
-    /// After this, objects come from the database.
-    void commit_and_forget()
-    {
-        session.commit();
-        session.clear();
     }
 
     Engine engine{Engine::READ_WRITE, connect()};
