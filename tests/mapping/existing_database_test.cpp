@@ -100,8 +100,9 @@ TEST_P(ExistingDatabase, ColumnsOfTypesWithoutAType)
               Value(server ? "2024-05-06" : "2024-05-06 10:20:30").as_date_time());
     EXPECT_EQ(read.kind.value(), "large");
 
-    // A value that the enumeration does not list; MySQL is left out, as its ODBC driver takes the
-    // server's refusal, whose SQLSTATE is a warning's, for success.
+    // A value that the enumeration does not list. MySQL is left out: there the server refuses the
+    // UPDATE with error 1265, whose SQLSTATE 01000 is a warning's, and the flush takes it for an
+    // UPDATE that changed nothing.
     if (database().server != Database::mariadb) {
         Gadget(session, 1).kind = "huge";
         EXPECT_THROW(session.commit(), DBError);
