@@ -109,10 +109,11 @@ TEST_P(ExistingDatabase, ColumnsOfTypesWithoutAType)
     }
 }
 
-TEST_P(ExistingDatabase, AnArrayReadsAndWritesAsItsText)
+// Only PostgreSQL has arrays.
+using ExistingPostgres = ExistingDatabase;
+
+TEST_P(ExistingPostgres, AnArrayReadsAndWritesAsItsText)
 {
-    if (database().server != Database::postgres)
-        GTEST_SKIP() << "Only PostgreSQL has arrays.";
     client("INSERT INTO gadget (id, tags) VALUES (1, '{1,2}');");
     Gadget gadget(session, 1);
     EXPECT_EQ(gadget.tags.value(), "{1,2}");
@@ -192,4 +193,6 @@ TEST_P(ExistingDatabase, TablesThatReferToEachOther)
 } // namespace
 
 INSTANTIATE_TEST_SUITE_P(Databases, ExistingDatabase,
-                         only_databases({"sqlite", "postgres", "mysql"}), database_name);
+                         only_databases({"sqlite", "sqlite_odbc", "postgres", "mysql"}),
+                         database_name);
+INSTANTIATE_TEST_SUITE_P(Databases, ExistingPostgres, only_databases({"postgres"}), database_name);
