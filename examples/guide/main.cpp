@@ -87,6 +87,15 @@ void query(Zq::Session &session)
     for (const Zq::ObjectList &row : session.load_collection({"purchase"}, page))
         std::cout << "page 2: " << Order(row[0]).total.value().str() << '\n';
 
+    Zq::SelectExpr locked = Zq::make_select(session.schema(), Zq::Expression("purchase"));
+    locked.where_(Order::c.total > 10)
+        .order_by_(Zq::ExpressionList(Order::c.placed, Order::c.total))
+        .pager(/*limit=*/10, /*offset=*/0)
+        .for_update(); // dropped on SQLite, which locks the whole database as it writes
+    for (const Zq::ObjectList &row : session.load_collection({"purchase"}, locked))
+        std::cout << "locked: " << Order(row[0]).total.value().str() << '\n';
+    session.commit(); // which ends the locks
+
     const Zq::Value highest =
         session.engine()->select1(Zq::Expression("MAX(total_sum)"), Zq::Expression("purchase"));
     std::cout << "highest: " << highest.as_decimal().str() << '\n';

@@ -7,6 +7,7 @@
 #include <limits>
 #include <mutex>
 #include <new>
+#include <string>
 
 namespace Zq::ElementTree {
 
@@ -16,9 +17,10 @@ namespace {
 /// one long entity would fill the memory.
 constexpr std::size_t MAX_EXPANSION = 10'000'000;
 
-[[noreturn]] void raise_parse_error()
+/// The message names what went wrong, and where when the parser knows it.
+[[noreturn]] void raise_parse_error(const String &reason)
 {
-    throw ParseError("xmlParseMemory failed");
+    throw ParseError("xmlParseMemory failed: " + reason);
 }
 
 struct FreeXml {
@@ -29,14 +31,20 @@ struct FreeXml {
 template <class T>
 using Owned = std::unique_ptr<T, FreeXml>;
 
-/// Mutes libxml2 on this thread for its own lifetime. The parser's options are not enough: errors
-/// of encoding go straight to the thread's handlers.
+/// Mutes libxml2 on this thread for its own lifetime, and keeps its first error, which says where
+/// the text went wrong; the last one often only says that the text ended. The parser's options are
+/// not enough: errors of encoding go straight to the thread's handlers.
 class Silence : NonCopyable {
 public:
     Silence()
     {
         xmlSetGenericErrorFunc(nullptr, ignore_message);
-        xmlSetStructuredErrorFunc(nullptr, [](void *, auto) {});
+        xmlSetStructuredErrorFunc(this, [](void *context, auto error) {
+            auto &silence = *static_cast<Silence *>(context);
+            if (silence.first_error_.empty() && error && error->message &&
+                error->level >= XML_ERR_ERROR)
+                silence.first_error_ = describe(*error);
+        });
     }
 
     ~Silence()
@@ -45,20 +53,33 @@ public:
         xmlSetStructuredErrorFunc(structured_context_, structured_);
     }
 
+    /// Such as "line 2: Couldn't find end of Start Tag b"; empty if libxml2 reported nothing.
+    const String &first_error() const { return first_error_; }
+
 private:
     static void ignore_message(void *, const char *, ...) {}
 
+    /// The first line of the message, which may go on with the bytes that it is about.
+    static String describe(const xmlError &error)
+    {
+        const String message = error.message;
+        const String text = message.substr(0, message.find('\n'));
+        return error.line > 0 ? "line " + std::to_string(error.line) + ": " + text : text;
+    }
+
+    String first_error_;
     xmlGenericErrorFunc generic_ = xmlGenericError;
     void *generic_context_ = xmlGenericErrorContext;
     xmlStructuredErrorFunc structured_ = xmlStructuredError;
     void *structured_context_ = xmlStructuredErrorContext;
 };
 
-/// Null if the text is not well-formed.
-Owned<xmlDoc> read_document(const String &xml)
+/// @throws ParseError if the text is not well-formed.
+Owned<xmlDoc> read_document(const String &xml, const Silence &silence)
 {
     if (xml.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
-        return nullptr;
+        raise_parse_error("more than " + std::to_string(std::numeric_limits<int>::max()) +
+                          " bytes");
     const Owned<xmlParserCtxt> parser(xmlNewParserCtxt());
     if (!parser)
         throw std::bad_alloc();
@@ -67,7 +88,10 @@ Owned<xmlDoc> read_document(const String &xml)
     Owned<xmlDoc> document(xmlCtxtReadMemory(parser.get(), xml.data(), static_cast<int>(xml.size()),
                                              nullptr, nullptr, XML_PARSE_NONET));
     // A parser that ran into a limit of memory may hand over the part that it has read.
-    return parser->errNo == XML_ERR_NO_MEMORY ? nullptr : std::move(document);
+    if (!document || !xmlDocGetRootElement(document.get()) || parser->errNo == XML_ERR_NO_MEMORY)
+        raise_parse_error(silence.first_error().empty() ? "not well-formed"
+                                                        : silence.first_error());
+    return document;
 }
 
 const char *chars(const xmlChar *text)
@@ -92,7 +116,8 @@ void append_value(String &value, const xmlNode *part, std::size_t &expansion)
         } else if (const xmlEntity *entity = xmlGetDocEntity(part->doc, part->name)) {
             expansion += entity->length;
             if (expansion > MAX_EXPANSION)
-                raise_parse_error();
+                raise_parse_error("the entities of the attributes expand to more than " +
+                                  std::to_string(MAX_EXPANSION) + " bytes");
             append_value(value, entity->children, expansion);
         }
     }
@@ -124,12 +149,9 @@ ElementPtr parse(const String &xml)
     std::call_once(initialised, xmlInitParser);
 
     const Silence silence;
-    const Owned<xmlDoc> document = read_document(xml);
-    const xmlNode *root = document ? xmlDocGetRootElement(document.get()) : nullptr;
-    if (!root)
-        raise_parse_error();
+    const Owned<xmlDoc> document = read_document(xml, silence);
     std::size_t expansion = 0;
-    return convert(*root, expansion);
+    return convert(*xmlDocGetRootElement(document.get()), expansion);
 }
 
 ElementPtr parse(std::istream &in)

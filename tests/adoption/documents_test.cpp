@@ -1,43 +1,16 @@
 // Code in the documents is quoted from files that the build uses, so it cannot go stale.
 // The line before a fenced block names the file:  <!-- from: examples/quickstart/main.cpp -->
 
+#include "code_blocks.h"
 #include "support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <sstream>
-#include <utility>
-#include <vector>
 
 namespace fs = std::filesystem;
 
 namespace {
-
-struct CodeBlock {
-    std::string language;
-    std::string source; ///< Empty if the block names none.
-    std::string code;
-};
-
-std::vector<CodeBlock> code_blocks(const fs::path &document)
-{
-    const std::regex mark(R"(\s*<!-- from: (\S+) -->\s*)"), fence(R"(\s*```(\S*)\s*)");
-    std::vector<CodeBlock> blocks;
-    std::ifstream in(document);
-    std::string source;
-    std::smatch match;
-    for (std::string line; std::getline(in, line);) {
-        if (std::regex_match(line, match, mark)) {
-            source = match[1];
-        } else if (std::regex_match(line, match, fence)) {
-            blocks.push_back({match[1], std::exchange(source, {}), {}});
-            while (std::getline(in, line) && !std::regex_match(line, fence))
-                blocks.back().code += line + '\n';
-        }
-    }
-    return blocks;
-}
 
 // A quotation may be indented differently, and must consist of whole lines.
 std::string unindented(const std::string &text)
@@ -72,6 +45,28 @@ TEST(Documents, QuoteTheirCodeFromTheSourceTree)
         }
     }
     EXPECT_GT(quotations, 0);
+}
+
+// The shell blocks that the commands test leaves out must be run by CI itself.
+TEST(Documents, LeaveToCIOnlyWhatItRuns)
+{
+    const fs::path root = SOURCE_DIR;
+    const std::string ci = unindented(file_text(root / ".ci" / "run"));
+    int left_out = 0;
+    for (const fs::path &document : documents_in_order(root)) {
+        for (const CodeBlock &block : code_blocks(document)) {
+            if (!block.run_by_ci)
+                continue;
+            std::istringstream lines(block.code);
+            for (std::string line; std::getline(lines, line);) {
+                const std::string command = line.substr(0, line.find(' '));
+                EXPECT_NE(ci.find('\n' + command), std::string::npos)
+                    << document << ": .ci/run does not run " << command;
+                ++left_out;
+            }
+        }
+    }
+    EXPECT_GT(left_out, 0);
 }
 
 } // namespace

@@ -146,6 +146,7 @@ TEST_F(Examples, TheCodeOfTheGuideDoesWhatTheGuideSays)
                           "between 10 and 40: 30\nbetween 10 and 40: 12.5\n"
                           "Ada: 12.5\n"
                           "page 2: 99.99\n"
+                          "locked: 12.5\nlocked: 30\nlocked: 99.99\n"
                           "highest: 99.99\n"
                           "stored at the second attempt: Grace\n"
                           "clients: 2 2\n"

@@ -10,6 +10,7 @@ namespace Zq::ElementTree {
 namespace {
 
 using ::testing::ElementsAre;
+using ::testing::StartsWith;
 
 String repeated(const String &text, int count)
 {
@@ -106,21 +107,24 @@ TEST(ElementTreeTest, ATreeThatCannotBeWrittenLeavesTheDocumentAsItWas)
     }
 }
 
-TEST(ElementTreeTest, RefusesBadDocumentsSilently)
+TEST(ElementTreeTest, RefusesBadDocumentsSilentlyAndSaysWhere)
 {
-    const String documents[] = {
-        "",
-        "<a><b></a>",
-        "<a>\xff</a>",
-        "<?xml version='1.0' encoding='Shift_JIS'?><a>\x81\xff\xff</a>",
-        repeated("<a>", 100000) + repeated("</a>", 100000),
-        "<a>" + repeated(String(1000, 'x') + "&amp;", 11000) + "</a>",
-        "<!DOCTYPE a [<!ENTITY e '" + String(50000, 'x') + "'>]><a k='" + repeated("&e;", 2000) +
-            "'/>",
+    const std::pair<String, String> documents[] = {
+        {"", "line 1: Document is empty"},
+        {"<a>\n<b>\n</a>", "line 3: Opening and ending tag mismatch: b line 2 and a"},
+        {"<a>\xff</a>", "line 1: Input is not proper UTF-8, indicate encoding !"},
+        {"<?xml version='1.0' encoding='Shift_JIS'?><a>\x81\xff\xff</a>",
+         "input conversion failed"},
+        {repeated("<a>", 100000) + repeated("</a>", 100000), "line 1: Excessive depth"},
+        {"<a>" + repeated(String(1000, 'x') + "&amp;", 11000) + "</a>", "line 1: "},
+        {"<!DOCTYPE a [<!ENTITY e '" + String(50000, 'x') + "'>]><a k='" + repeated("&e;", 2000) +
+             "'/>",
+         "the entities of the attributes expand to more than 10000000 bytes"},
     };
     ::testing::internal::CaptureStderr();
-    for (const String &xml : documents)
-        EXPECT_ERROR(parse(xml), ParseError, "xmlParseMemory failed") << xml.substr(0, 60);
+    for (const auto &[xml, reason] : documents)
+        EXPECT_ERROR(parse(xml), ParseError, StartsWith("xmlParseMemory failed: " + reason))
+            << xml.substr(0, 60);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
 }
 

@@ -88,7 +88,8 @@ TEST_F(ZqormGen, AnErrorIsReportedWithExitCode1)
         {"--ddl missing.xml SQLITE", "zqorm_gen: Exception: Can't read file: missing.xml\n"},
         {"--ddl /dev/zero SQLITE", "zqorm_gen: Exception: Can't read file: /dev/zero\n"},
         {"--domain fifo.xml .", "zqorm_gen: Exception: Can't read file: fifo.xml\n"},
-        {"--ddl schema.xml DB2", STARTED + "zqorm_gen: Exception: Unknown dialect: DB2\n"},
+        {"--ddl schema.xml DB2", STARTED + "zqorm_gen: Exception: Unknown dialect: DB2 (known: "
+                                           "INTERBASE, MYSQL, ORACLE, POSTGRES, SQLITE)\n"},
         {"--ddl schema.xml SQLITE /dev/full",
          STARTED + CANNOT_WRITE + "/dev/full: No space left on device\n"},
         {"--ddl schema.xml SQLITE >/dev/full",

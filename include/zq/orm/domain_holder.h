@@ -75,7 +75,8 @@ private:
             return;
         const auto first = list.begin();
         if (first == list.end())
-            throw NoDataObject();
+            throw NoDataObject(list.relation_object()->relation_info().side(0) + "." + prop_name_ +
+                               " has no slave");
         show(first->get_data_object());
     }
 

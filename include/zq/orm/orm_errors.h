@@ -33,6 +33,8 @@ public:
 class ZQORM_API CascadeDeleteError : public ORMError {
 public:
     explicit CascadeDeleteError(const Relation &relation);
+    /// Names the master and its property that holds the slaves as well.
+    CascadeDeleteError(const Relation &relation, const Key &master);
 };
 
 /// A link that would make an object its own master, directly or further up.
@@ -64,6 +66,8 @@ public:
 class ZQORM_API NoDataObject : public ORMError {
 public:
     NoDataObject();
+    /// Says which handle it is after the message, such as "Client.profile has no slave".
+    explicit NoDataObject(const String &where);
 };
 
 /// xmlize() of an object that belongs to no session.

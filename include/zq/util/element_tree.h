@@ -21,7 +21,8 @@ public:
     using BaseError::BaseError;
 };
 
-/// Raised by parse() for a document that it refuses.
+/// Raised by parse() for a document that it refuses: "xmlParseMemory failed: " and the reason,
+/// such as "line 2: Couldn't find end of Start Tag b".
 class ZQUTIL_API ParseError : public BaseError {
 public:
     using BaseError::BaseError;

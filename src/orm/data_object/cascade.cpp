@@ -56,7 +56,7 @@ private:
             return schedule_deletion(slaves, depth);
         default:
             if (slaves.size() != 0)
-                throw CascadeDeleteError(slaves.relation_info());
+                throw CascadeDeleteError(slaves.relation_info(), master->key());
         }
     }
 

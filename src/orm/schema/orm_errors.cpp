@@ -15,6 +15,11 @@ CascadeDeleteError::CascadeDeleteError(const Relation &relation)
     : ORMError("Cascade delete error: " + relation.side(0) + "-" + relation.side(1))
 {}
 
+CascadeDeleteError::CascadeDeleteError(const Relation &relation, const Key &master)
+    : ORMError("Cascade delete error: " + relation.side(0) + "-" + relation.side(1) + ": " +
+               key2str(master) + " has slaves in " + relation.property(0))
+{}
+
 CycleDetected::CycleDetected() : ORMError("Cycle detected in the graph of objects") {}
 
 BadTypeCast::BadTypeCast(const String &table, const String &column, const String &value,
@@ -33,6 +38,10 @@ DataObjectAlreadyInSession::DataObjectAlreadyInSession(const Key &key)
 {}
 
 NoDataObject::NoDataObject() : ORMError("No ROW data is associated with DomainObject") {}
+
+NoDataObject::NoDataObject(const String &where)
+    : ORMError("No ROW data is associated with DomainObject: " + where)
+{}
 
 NoSessionBaseGiven::NoSessionBaseGiven() : ORMError("No session given to the WeakObject") {}
 

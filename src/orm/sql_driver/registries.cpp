@@ -38,7 +38,10 @@ SqlDialect *sql_dialect(const String &name)
 {
     if (SqlDialect *dialect = dialects.instance()->lookup(name))
         return dialect;
-    throw SqlDialectError("Unknown dialect: " + name);
+    String known;
+    for (const String &each : list_sql_dialects())
+        known += (known.empty() ? "" : ", ") + each;
+    throw SqlDialectError("Unknown dialect: " + name + " (known: " + known + ")");
 }
 
 bool register_sql_dialect(std::unique_ptr<SqlDialect> dialect)

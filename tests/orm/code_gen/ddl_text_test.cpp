@@ -113,7 +113,7 @@ TEST(DdlScript, AFailureIsReportedAndLeavesAnOlderScriptAlone)
         EXPECT_ERROR(generate_ddl(schema, path, "MYSQL"), CodeGenError,
                      "Can't write to file: " + path + cause);
     EXPECT_ERROR(generate_ddl(schema, folder.path("old.sql"), "DB2"), SqlDialectError,
-                 "Unknown dialect: DB2");
+                 "Unknown dialect: DB2 (known: INTERBASE, MYSQL, ORACLE, POSTGRES, SQLITE)");
     EXPECT_THROW(generate_ddl(schema << long_named, folder.path("old.sql"), "POSTGRES"), BadName);
     EXPECT_EQ(folder.read("old.sql"), "old");
 }

@@ -53,7 +53,9 @@ TEST_P(DeleteTest, ARestrictionAnywhereBelowRefusesBeforeAnythingChanges)
     given("T_INVOICE (ID, ORDER_ID)", {"41, 23"});
     const Object ann = lazy("T_CLIENT", 11);
 
-    EXPECT_ERROR(ann->delete_object(), CascadeDeleteError, "Cascade delete error: Order-Invoice");
+    EXPECT_ERROR(
+        ann->delete_object(), CascadeDeleteError,
+        "Cascade delete error: Order-Invoice: Key('T_ORDER', {'ID': 23, } has slaves in invoice");
     lazy("T_CLIENT", 12)->delete_object(DelDryRun);
     log.clear();
     session->commit();

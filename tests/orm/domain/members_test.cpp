@@ -120,7 +120,8 @@ TEST_F(MembersTest, AHolderInListModeShowsTheCurrentSlaveOfTheCurrentOwner)
     EXPECT_EQ(order.invoice->name.value(), "first");
 
     order = Order(*session, 2);
-    EXPECT_THROW(order.invoice->name.value(), NoDataObject);
+    EXPECT_ERROR(order.invoice->name.value(), NoDataObject,
+                 "No ROW data is associated with DomainObject: Order.invoice has no slave");
     Invoice::Holder second(*session);
     second->name = "second";
     order.invoice = second;

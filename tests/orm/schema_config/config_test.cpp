@@ -131,9 +131,12 @@ TEST(ConfigReader, RefusesWhatItDoesNotUnderstand)
     EXPECT_ERROR(MetaDataConfig("<tables/>").parse(schema), ParseError,
                  parse_error + "Unknown element 'tables' found during parse of root element, "
                                "'schema' expected");
-    for (const char *text : {"not a XML", ""})
-        EXPECT_ERROR(MetaDataConfig{text}, ParseError,
-                     StartsWith(parse_error + "XML tree parse error: "));
+    EXPECT_ERROR(MetaDataConfig{""}, ParseError,
+                 parse_error +
+                     "XML tree parse error: xmlParseMemory failed: line 1: Document is empty");
+    EXPECT_ERROR(MetaDataConfig("<schema>\n  <table name='T'>\n</schema>"), ParseError,
+                 parse_error + "XML tree parse error: xmlParseMemory failed: line 3: Opening and "
+                               "ending tag mismatch: table line 2 and schema");
     for (const auto &[xml, message] : std::initializer_list<std::pair<String, String>>{
              {"<relation type='one-to-many'><many class='T'/></relation>",
               "Element 'one' not found during parse of element 'relation'"},

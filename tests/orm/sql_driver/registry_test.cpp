@@ -47,7 +47,8 @@ TEST(Registries, LookUpExactNames)
     EXPECT_EQ(sql_driver(""), sql_driver("ODBC"));
     EXPECT_EQ(sql_driver("DEFAULT"), sql_driver("ODBC"));
     EXPECT_ERROR(sql_driver("odbc"), SqlDriverError, "Unknown driver: odbc");
-    EXPECT_ERROR(sql_dialect("sqlite"), SqlDialectError, "Unknown dialect: sqlite");
+    EXPECT_ERROR(sql_dialect("sqlite"), SqlDialectError,
+                 "Unknown dialect: sqlite (known: INTERBASE, MYSQL, ORACLE, POSTGRES, SQLITE)");
 }
 
 TEST(Registries, TakeNewNamesOnly)

@@ -111,7 +111,8 @@ TEST(SqlSource, RefusesBadUrls)
                             "postgres://h#", "postgres://h?%26db=other"})
         EXPECT_ERROR(SqlSource{url}, ValueError, "url parse error") << url;
     EXPECT_ERROR(SqlSource("mysql+foo://dsn"), SqlDriverError, "Unknown driver: FOO");
-    EXPECT_ERROR(SqlSource("foo://a@b@c"), SqlDialectError, "Unknown dialect: FOO");
+    EXPECT_ERROR(SqlSource("foo://a@b@c"), SqlDialectError,
+                 "Unknown dialect: FOO (known: INTERBASE, MYSQL, ORACLE, POSTGRES, SQLITE)");
     EXPECT_EQ(SqlSource("foo+sqlite://file").dialect(), "FOO");
 }
 
