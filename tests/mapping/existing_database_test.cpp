@@ -6,8 +6,10 @@
 #include "domain/Team.h"
 
 #include "support/database.h"
+#include "support/expect_error.h"
 
 #include <orm/filters.h>
+#include <orm/schema_config.h>
 
 #include <gtest/gtest.h>
 
@@ -164,18 +166,31 @@ TEST_P(ExistingDatabase, AQueryFilteredPagedAndLocked)
     EXPECT_EQ(ids, (std::vector<LongInt>{3, 1}));
 }
 
+TEST(ExistingSchema, TablesThatReferToEachOtherAreRefused)
+{
+    const String tables = R"(
+      <table name="team"><column name="id" type="longint"><primary-key/></column>
+        <column name="lead_id" type="longint"><foreign-key table="member"/></column></table>
+      <table name="member"><column name="id" type="longint"><primary-key/></column>
+        <column name="team_id" type="longint"><foreign-key table="team"/></column></table>)";
+    Schema schema;
+    MetaDataConfig("<schema>" + tables + "</schema>").parse(schema);
+    schema.fill_fkeys();
+    EXPECT_ERROR(schema.check_cycles(), IntegrityCheckFailed,
+                 "Cyclic references in DB schema found: member -> team -> member");
+}
+
 TEST_P(ExistingDatabase, TablesThatReferToEachOther)
 {
-    Team::Holder team(session);
-    team->id = 1;
     Member::Holder member(session);
     member->id = 5;
-    member->team = team;
-    EXPECT_THROW(team->lead = member, CycleDetected);
-
-    session.commit(); // the team, then its member
-    team->set("lead_id", member->id.value());
-    session.commit(); // the lead
+    Team::Holder team(session);
+    team->id = 1;
+    team->lead = member;
+    session.commit(); // the member, then its team
+    member->team_id = team->id.value();
+    session.commit(); // the other foreign key, a plain column
+    EXPECT_EQ(client("SELECT team_id FROM member WHERE id = 5;"), "1\n");
 
     session.clear();
     Member lead(session, 5);
@@ -184,6 +199,7 @@ TEST_P(ExistingDatabase, TablesThatReferToEachOther)
     EXPECT_TRUE(leads);
     EXPECT_EQ(lead.led->id.value(), 1);
     EXPECT_EQ(Team(session, 1).lead->id.value(), 5);
+    EXPECT_EQ(Member::find(session, Member::c.team_id == 1)->size(), 1u);
 
     Member other(session);
     const auto none = other.get_slaves("led");
