@@ -136,7 +136,7 @@ const std::vector<Database> &known_databases()
         {"sqlite_odbc", "SQLITE", "ODBC", Database::sqlite,
          of_sqlite | floats_lose_digits | finite_floats_only},
         {"postgres", "POSTGRES", "ODBC", Database::postgres, 0},
-        {"mysql", "MYSQL", "ODBC", Database::mariadb, of_mariadb},
+        {"mysql", "MYSQL", "ODBC", Database::mariadb, of_mariadb | zero_key_is_generated},
         {"oracle", "ORACLE", "ODBC", Database::mariadb, of_mariadb | whole_seconds_only},
     };
     return databases;

@@ -32,6 +32,8 @@ enum Quirk : unsigned {
     decimals_are_doubles = 1 << 8,
     /// Every constraint is checked at its statement; none can wait for the COMMIT.
     immediate_constraints_only = 1 << 10,
+    /// A column that generates keys makes a new one when it is given 0.
+    zero_key_is_generated = 1 << 11,
 };
 
 /// One way of reaching one kind of database.
