@@ -155,7 +155,8 @@ public:
     // Deletion. `depth` shows only in the log.
 
     /// Marks the object for deletion and applies each relation's cascade rule to its slaves.
-    /// @throws CascadeDeleteError, ReadOnlyColumn; with DelNormal before anything has changed.
+    /// @throws CascadeDeleteError, and the errors of set_free_from() where a slave is to be let
+    /// go; with DelNormal before anything has changed.
     void delete_object(DeletionMode mode = DelNormal, int depth = 0);
     /// Applies the cascade rules and, unless it is a dry run, gives up the lists of slaves.
     void delete_master_relations(DeletionMode mode, int depth);

@@ -89,8 +89,7 @@ void DataObject::link_alone(DataObject *master, Ptr slave, const Relation &relat
     if (master->session_ && master->status_ != New)
         slaves.lazy_load_slaves();
     slaves.check_let_go(slave.get());
-    if (!slaves.contains(slave.get()))
-        attach(master, slave, relation);
+    attach(master, slave, relation);
     slaves.let_go(slave.get());
 }
 
