@@ -144,7 +144,7 @@ const std::vector<Database> &known_databases()
         {"sqlite", "SQLITE", "SQLITE", Database::sqlite, of_sqlite | fetches_only_text},
         {"sqlite_odbc", "SQLITE", "ODBC", Database::sqlite, of_sqlite | floats_lose_digits},
         {"postgres", "POSTGRES", "ODBC", Database::postgres, 0},
-        {"mysql", "MYSQL", "ODBC", Database::mariadb, of_mariadb},
+        {"mysql", "MYSQL", "ODBC", Database::mariadb, of_mariadb | zero_key_is_generated},
         {"oracle", "ORACLE", "ODBC", Database::mariadb,
          of_mariadb | whole_seconds_only | unsized_texts_bounded},
     };

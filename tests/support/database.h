@@ -34,6 +34,8 @@ enum Quirk : unsigned {
     immediate_constraints_only = 1 << 10,
     /// A string column without a size holds 4000 characters at most.
     unsized_texts_bounded = 1 << 11,
+    /// A column that generates keys makes a new one when it is given 0.
+    zero_key_is_generated = 1 << 12,
 };
 
 /// One way of reaching one kind of database.

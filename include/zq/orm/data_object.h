@@ -111,10 +111,16 @@ public:
     // unknown name raises AssertError.
 
     /// Moves `slave` under `master`. The foreign key is written at once if the master has a key,
-    /// and by the flush otherwise. A refused link changes nothing.
+    /// and by the flush otherwise. Where the relation gives a master a single slave, this is
+    /// link_alone(). A refused link changes nothing.
     /// @throws ORMError if either is marked for deletion.
     /// @throws CycleDetected, and the errors of set().
     static void link(DataObject *master, Ptr slave, const Relation &relation);
+    /// Makes `slave` the only slave of `master` under the relation: the others, loaded first if the
+    /// master is stored, are let go as set_free_from() lets them go. A refused link changes
+    /// nothing.
+    /// @throws the errors of link() and of set_free_from().
+    static void link_alone(DataObject *master, Ptr slave, const Relation &relation);
     /// `side` tells whose property `relation_name` is: 0 the master's, 1 the slave's.
     static void link(DataObject *master, Ptr slave, const String &relation_name, int side);
     static void link_master_to_slave(Ptr master, Ptr slave, const String &property = String());
@@ -149,13 +155,17 @@ public:
     // Deletion. `depth` shows only in the log.
 
     /// Marks the object for deletion and applies each relation's cascade rule to its slaves.
-    /// @throws CascadeDeleteError, ReadOnlyColumn; with DelNormal before anything has changed.
+    /// @throws CascadeDeleteError, and the errors of set_free_from() where a slave is to be let
+    /// go; with DelNormal before anything has changed.
     void delete_object(DeletionMode mode = DelNormal, int depth = 0);
     /// Applies the cascade rules and, unless it is a dry run, gives up the lists of slaves.
     void delete_master_relations(DeletionMode mode, int depth);
     /// Leaves the list of each of its masters.
     void exclude_from_slave_relations();
-    /// Sets the foreign key of that list's relation to null.
+    /// Lets the object go from that list: the foreign key of its relation becomes null. The object
+    /// stays in its session.
+    /// @throws ORMError "Can't set value of T.C with NULL: the column is NOT NULL"; ReadOnlyColumn.
+    /// Then nothing has changed.
     void set_free_from(RelationObject *ro);
 
     /// Writes the object and all below it as indented text, without loading.
@@ -205,6 +215,10 @@ private:
     void update_key();
     const KeyCache &key_cache() const;
 
+    /// link() without a look at the master's other slaves, for a row that is read.
+    static void attach(DataObject *master, Ptr slave, const Relation &relation);
+    /// What set_free_from() checks before it changes anything.
+    void check_may_be_freed(const Relation &relation);
     DataObject *linked_master(const Relation &relation) const;
     bool refers_to(const DataObject &master, const Relation &relation) const;
     template <class Condition>

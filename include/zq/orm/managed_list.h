@@ -130,7 +130,8 @@ public:
 
     /// The position of `obj`, or end().
     iterator find(const T &obj) const { return iterator(position_of(obj)); }
-    /// Links `obj` to the master unless it is in the list already, and returns its position.
+    /// Links `obj` to the master unless it is in the list already, and returns its position. Where
+    /// the relation gives a master a single slave, linking lets the old one go as assign() does.
     iterator insert(const T &obj) { return iterator(add(obj)); }
     /// Makes `obj` the only slave, and returns its position. The others are let go as a set-null
     /// cascade lets them go: their foreign keys become null, and they stay in their session.

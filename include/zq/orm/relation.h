@@ -42,6 +42,8 @@ public:
     const String &attr(int n, const String &name) const;
     /// The "property" of side `n`; empty if it has none.
     const String &property(int n) const { return n == 0 ? property1_ : property2_; }
+    /// Whether a master has one slave at most: its "use-list" is "false".
+    bool has_single_slave() const { return single_slave_; }
 
     /// Null until the relation is bound.
     const Table *get_table(int n) const { return n == 0 ? table1_ : table2_; }
@@ -81,6 +83,7 @@ private:
     AttrMap attr2_;
     String property1_;
     String property2_;
+    bool single_slave_ = false;
     const Table *table1_ = nullptr;
     const Table *table2_ = nullptr;
     std::vector<String> fk_fields_;

@@ -49,6 +49,13 @@ public:
     void lazy_load_slaves();
     /// Copies the master's key into every slave.
     void refresh_slaves_fkeys();
+    /// Checks that every slave but `kept` may be let go, loading those that are Ghosts.
+    /// @throws the errors of DataObject::set_free_from(), before anything has changed.
+    void check_let_go(const DataObject *kept = nullptr);
+    /// Lets every slave but `kept` go, as DataObject::set_free_from() does; they stay in their
+    /// session. Checks them all first.
+    /// @throws the errors of check_let_go(); then nothing has changed.
+    void let_go(const DataObject *kept = nullptr);
 
     /// DataObject::calc_depth() for every slave.
     /// @throws CycleDetected if `origin` is among or below them.

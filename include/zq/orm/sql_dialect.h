@@ -67,6 +67,8 @@ public:
     virtual String primary_key_flag() const;
     /// What makes the database generate a key column.
     virtual String autoinc_flag() const;
+    /// Whether such a column, given the key 0, stores the row under a key of its own.
+    virtual bool autoinc_replaces_zero() const;
     virtual String sysdate_func() const;
     /// Whether a nullable column must say NULL.
     virtual bool explicit_null();

@@ -34,6 +34,9 @@ public:
     const String &class_name() const { return class_name_; }
     const String &seq_name() const { return seq_name_; }
     bool autoinc() const { return autoinc_; }
+    /// Whether the database makes new keys: by autoincrement, or from the sequence where the
+    /// dialect has sequences.
+    bool generates_key() const { return autoinc_ || !seq_name_.empty(); }
     /// The depth in the graph of foreign keys, set by Schema::check_cycles().
     int get_depth() const { return depth_; }
     const Schema *get_schema() const { return schema_; }

@@ -67,8 +67,7 @@ void add_master(ClassModel &model, const Relation &relation)
 void add_slaves(ClassModel &model, const Relation &relation)
 {
     const String slave = checked_class_name(relation.side(SLAVE));
-    const bool single =
-        relation.has_attr(MASTER, "use-list") && relation.attr(MASTER, "use-list") == "false";
+    const bool single = relation.has_single_slave();
     model.declared_classes.insert(slave);
     const String type = single ? slave + "Holder" : "Zq::ManagedList<" + slave + ">";
     model.relation_members.push_back({{relation.attr(MASTER, "property"), {}}, type, single});

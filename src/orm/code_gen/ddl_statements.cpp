@@ -9,11 +9,6 @@ namespace Zq {
 
 namespace {
 
-bool generates_key(const Table &table)
-{
-    return table.autoinc() || !table.seq_name().empty();
-}
-
 void append_clause(String &sql, const String &clause)
 {
     if (!clause.empty())
@@ -81,7 +76,7 @@ String null_clause(const Column &column, SqlDialect &dialect)
 /// Empty without key columns, and where the key column's own definition says PRIMARY KEY.
 String primary_key_clause(const Table &table, SqlDialect &dialect)
 {
-    if (table.pk_fields().empty() || (generates_key(table) && !dialect.primary_key_flag().empty()))
+    if (table.pk_fields().empty() || (table.generates_key() && !dialect.primary_key_flag().empty()))
         return String();
     std::vector<String> names;
     for (const Column &column : table)
@@ -109,7 +104,7 @@ String column_definition(const Table &table, const Column &column, SqlDialect &d
     String sql = column.name() + ' ' + column_type(table, column, dialect);
     append_clause(sql, dialect.not_null_default(null_clause(column, dialect),
                                                 default_clause(column, dialect)));
-    if (column.is_pk() && generates_key(table) && !dialect.autoinc_flag().empty()) {
+    if (column.is_pk() && table.generates_key() && !dialect.autoinc_flag().empty()) {
         append_clause(sql, dialect.primary_key_flag());
         append_clause(sql, dialect.autoinc_flag());
     }

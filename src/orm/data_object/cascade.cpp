@@ -51,32 +51,12 @@ private:
 
         switch (slaves.relation_info().cascade()) {
         case Relation::Nullify:
-            return dry() ? check_nullify(slaves) : nullify(slaves);
+            return dry() ? slaves.check_let_go() : slaves.let_go();
         case Relation::Delete:
             return schedule_deletion(slaves, depth);
         default:
             if (slaves.size() != 0)
                 throw CascadeDeleteError(slaves.relation_info(), master->key());
-        }
-    }
-
-    static void check_nullify(RelationObject &slaves)
-    {
-        for (const DataObject::Ptr &slave : slaves.snapshot())
-            for (std::size_t index : slaves.relation_info().fk_indices()) {
-                Value null;
-                slave->prepare_write(static_cast<int>(index), null);
-            }
-    }
-
-    static void nullify(RelationObject &slaves)
-    {
-        for (const DataObject::Ptr &slave : slaves.snapshot()) {
-            // Loading may show that the row has gone to another master, which is to keep it.
-            slave->lazy_load();
-            if (slaves.contains(slave.get()))
-                slave->set_free_from(&slaves);
-            slaves.exclude_slave(slave.get());
         }
     }
 

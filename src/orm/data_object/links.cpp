@@ -70,6 +70,31 @@ bool leads_to_new_master(const DataObject::SlaveLink &link)
 
 void DataObject::link(DataObject *master, Ptr slave, const Relation &relation)
 {
+    if (relation.has_single_slave())
+        link_alone(master, std::move(slave), relation);
+    else
+        attach(master, std::move(slave), relation);
+}
+
+void DataObject::link_alone(DataObject *master, Ptr slave, const Relation &relation)
+{
+    ZQ_ASSERT(master && slave);
+    slave->check_not_deleted();
+    master->check_not_deleted();
+    // Rows whose foreign key is null are nobody's slaves, though they are linked to a Ghost.
+    if (!master->is_real_master())
+        return attach(master, std::move(slave), relation);
+    RelationObject &slaves = *master->get_slaves(relation);
+    // The slave that the database has under a stored master is let go as well.
+    if (master->session_ && master->status_ != New)
+        slaves.lazy_load_slaves();
+    slaves.check_let_go(slave.get());
+    attach(master, slave, relation);
+    slaves.let_go(slave.get());
+}
+
+void DataObject::attach(DataObject *master, Ptr slave, const Relation &relation)
+{
     ZQ_ASSERT(master && slave);
     ZQ_ASSERT(stands_on(MASTER, relation, *master) && stands_on(SLAVE, relation, *slave));
     slave->check_not_deleted();
@@ -138,7 +163,7 @@ DataObject::Ptr DataObject::get_master(Ptr obj, const String &relation_name)
 
     Ptr master = obj->session_->get_lazy(obj->fk_value_for(relation));
     if (!obj->is_deleted() && !master->is_deleted())
-        link(master.get(), std::move(obj), relation);
+        attach(master.get(), std::move(obj), relation);
     return master;
 }
 
@@ -196,8 +221,22 @@ void DataObject::set_free_from(RelationObject *ro)
 {
     ZQ_ASSERT(ro && stands_on(SLAVE, ro->relation_info(), *this));
     const Ptr alive(this);
+    check_may_be_freed(ro->relation_info());
     for (std::size_t index : ro->relation_info().fk_indices())
         set(static_cast<int>(index), Value());
+}
+
+void DataObject::check_may_be_freed(const Relation &relation)
+{
+    for (std::size_t index : relation.fk_indices()) {
+        const Column &column = table_.column(index);
+        // The row would be refused by the database, or by the flush of the master's key into it.
+        if (!column.is_nullable())
+            throw ORMError("Can't set value of " + table_.name() + "." + column.name() +
+                           " with NULL: the column is NOT NULL");
+        Value null;
+        prepare_write(static_cast<int>(index), null);
+    }
 }
 
 DataObject *DataObject::linked_master(const Relation &relation) const

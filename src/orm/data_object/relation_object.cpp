@@ -176,7 +176,7 @@ void RelationObject::lazy_load_slaves()
         for (ResultRow row; rows.fetch_into(row);) {
             DataObject &slave = session.object_for_row(table, row, 0, Session::Refresh::Ghosts);
             if (!has_left(slave))
-                DataObject::link(master_object_, &slave, relation_info_);
+                DataObject::attach(master_object_, &slave, relation_info_);
         }
     }
     status_ = Sync;
@@ -203,6 +203,27 @@ void RelationObject::drop_unidentifiable_slaves()
     for (const DataObject::Ptr &slave : snapshot())
         if (slave->status() != DataObject::New && !slave->assigned_key())
             remove_slave(*slave);
+}
+
+void RelationObject::check_let_go(const DataObject *kept)
+{
+    for (const DataObject::Ptr &slave : snapshot()) {
+        // Loading may show that the row has gone to another master, which is to keep it.
+        slave->lazy_load();
+        if (slave != kept && contains(slave.get()))
+            slave->check_may_be_freed(relation_info_);
+    }
+}
+
+void RelationObject::let_go(const DataObject *kept)
+{
+    check_let_go(kept);
+    for (const DataObject::Ptr &slave : snapshot())
+        if (slave != kept) {
+            if (contains(slave.get()))
+                slave->set_free_from(this);
+            exclude_slave(slave.get());
+        }
 }
 
 void RelationObject::refresh_slaves_fkeys()

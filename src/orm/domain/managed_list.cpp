@@ -1,7 +1,5 @@
 #include <orm/managed_list.h>
 
-#include "data_object/change_log.h"
-
 namespace Zq {
 
 namespace {
@@ -104,34 +102,10 @@ SlavePosition ManagedListBase::add(const DomainObject &obj)
 SlavePosition ManagedListBase::add_alone(const DomainObject &obj)
 {
     const DataObject::Ptr slave = obj.get_data_object();
-    RelationObject &ro = loaded();
+    const Relation &relation = loaded().relation_info();
     const DataObject::Ptr owner = master();
-    const Relation &relation = ro.relation_info();
-    ObjectList others;
-    for (const DataObject::Ptr &other : ro.slave_objects())
-        if (other && other != slave)
-            others.push_back(other);
-
-    // The foreign keys are cleared first, so that a refused link takes that back too.
-    ChangeLog freed;
-    for (const DataObject::Ptr &other : others)
-        for (std::size_t index : relation.fk_indices()) {
-            const Column &column = other->table().column(index);
-            if (!column.is_nullable())
-                throw ORMError("Can't set value of " + other->table().name() + "." + column.name() +
-                               " with NULL: the column is NOT NULL");
-            freed.write(*other, static_cast<int>(index), Value());
-        }
-    if (!ro.contains(slave.get()))
-        DataObject::link(owner.get(), slave, relation);
-    freed.keep();
-
-    RelationObject &slaves = *owner->get_slaves(relation);
-    for (const DataObject::Ptr &other : others) {
-        other->set_free_from(&slaves);
-        slaves.exclude_slave(other.get());
-    }
-    return SlavePosition(slaves, slave.get());
+    DataObject::link_alone(owner.get(), slave, relation);
+    return SlavePosition(*owner->get_slaves(relation), slave.get());
 }
 
 } // namespace Zq

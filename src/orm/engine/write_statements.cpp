@@ -227,6 +227,26 @@ void require_row(EngineBase &engine, const Table &table, const Values &row)
         throw NoDataFound("UPDATE found no row for " + key2str(key));
 }
 
+bool is_zero(const Value &value)
+{
+    return (value.get_type() == Value::INTEGER || value.get_type() == Value::LONGINT) &&
+           value.as_longint() == 0;
+}
+
+/// A row that the database would store under a key other than its own is refused, before any
+/// row is written: its object would not know the key of its row.
+void require_keys_kept(const SqlDialect &dialect, const Table &table, const RowPointers &rows)
+{
+    if (!table.generates_key() || !dialect.autoinc_replaces_zero())
+        return;
+    for (const std::size_t index : table.pk_indices())
+        for (const Values *row : rows)
+            if (is_zero((*row)[index]))
+                throw BadSQLOperation("cannot insert the key 0 into " + table.name() + "." +
+                                      table.column(index).name() +
+                                      ": the database generates a key in its place");
+}
+
 void require_write_mode(EngineBase &engine, const char *refusal)
 {
     if (engine.get_mode() == Engine::READ_ONLY)
@@ -243,6 +263,8 @@ std::vector<LongInt> EngineBase::insert(const Table &table, const RowPointers &r
     if (rows.empty())
         return ids;
     require_rows(table, rows);
+    if (!collect_new_ids)
+        require_keys_kept(*get_dialect(), table, rows);
     touch();
     SqlConnection &conn = *get_conn();
     RowWriter writer(

@@ -71,6 +71,8 @@ Relation::Relation(int type, const String &master_class, const AttrMap &master_a
         property1_ = master_property->second;
     if (const auto slave_property = attr2_.find("property"); slave_property != attr2_.end())
         property2_ = slave_property->second;
+    if (const auto use_list = attr1_.find("use-list"); use_list != attr1_.end())
+        single_slave_ = use_list->second == "false";
 }
 
 bool Relation::has_attr(int n, const String &name) const

@@ -162,6 +162,8 @@ public:
     // columns, whose default must have as many digits.
     String sysdate_func() const override { return "CURRENT_TIMESTAMP(3)"; }
     String autoinc_flag() const override { return "AUTO_INCREMENT"; }
+    // Unless the server's sql_mode has NO_AUTO_VALUE_ON_ZERO, which a program cannot count on.
+    bool autoinc_replaces_zero() const override { return true; }
     bool explicit_null() override { return true; }
     int pager_model() override { return PAGER_LIMIT_COMMA; }
 

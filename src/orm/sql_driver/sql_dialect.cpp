@@ -53,6 +53,11 @@ String SqlDialect::autoinc_flag() const
     return {};
 }
 
+bool SqlDialect::autoinc_replaces_zero() const
+{
+    return false;
+}
+
 String SqlDialect::sysdate_func() const
 {
     return "CURRENT_TIMESTAMP";

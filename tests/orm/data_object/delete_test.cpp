@@ -67,6 +67,43 @@ TEST_P(DeleteTest, ARestrictionAnywhereBelowRefusesBeforeAnythingChanges)
     EXPECT_THAT(rows("SELECT ID FROM T_ORDER"), ElementsAre("22"));
 }
 
+TEST_P(DeleteTest, ASetNullThatANotNullForeignKeyRefusesIsRefusedBeforeAnythingChanges)
+{
+    open(R"(
+        <table name="M" class="M">
+          <column name="ID" type="longint"><primary-key/></column>
+        </table>
+        <table name="DOOMED" class="Doomed">
+          <column name="ID" type="longint"><primary-key/></column>
+          <column name="M_ID" type="longint"><foreign-key table="M"/></column>
+        </table>
+        <table name="BOUND" class="Bound">
+          <column name="ID" type="longint"><primary-key/></column>
+          <column name="M_ID" type="longint" null="false"><foreign-key table="M"/></column>
+        </table>
+        <relation type="one-to-many" cascade="delete">
+          <one class="M" property="doomed"/><many class="Doomed" property="m"/>
+        </relation>
+        <relation type="one-to-many" cascade="set-null">
+          <one class="M" property="bound"/><many class="Bound" property="m"/>
+        </relation>)",
+         connect());
+    given("M", {"1", "2"});
+    given("DOOMED", {"1, 1", "2, 2"});
+    given("BOUND", {"1, 1"});
+
+    EXPECT_ERROR(lazy("M", 1)->delete_object(), ORMError,
+                 "Can't set value of BOUND.M_ID with NULL: the column is NOT NULL");
+    EXPECT_EQ(lazy("M", 1)->status(), DataObject::Ghost);
+    for (const char *table : {"DOOMED", "BOUND"})
+        EXPECT_EQ(lazy(table, 1)->status(), DataObject::Sync) << table;
+    lazy("M", 2)->delete_object();
+    session->commit();
+    EXPECT_THAT(rows("SELECT ID FROM M"), ElementsAre("1"));
+    EXPECT_THAT(rows("SELECT ID, M_ID FROM DOOMED"), ElementsAre("1 1"));
+    EXPECT_THAT(rows("SELECT ID, M_ID FROM BOUND"), ElementsAre("1 1"));
+}
+
 TEST_P(DeleteTest, EveryPassAndEveryDepthIsLogged)
 {
     given_clients();

@@ -227,9 +227,16 @@ private:
             return;
         row.master = pick_master(row);
         row.linked = true;
+        // The invoice that a foreign key alone puts under the order is let go too.
+        if (row.kind == &invoices)
+            link_by_foreign_keys();
         const Key null_key(row.kind->master->table, {{"ID", Value()}});
         link(object(row), row.kind->master_property,
              row.master ? object(*row.master) : session_of(row).get_lazy(null_key));
+        if (row.kind == &invoices && row.master)
+            for (Row *other : model_.rows(&invoices, row.master))
+                if (other != &row)
+                    other->master = nullptr;
     }
 
     /// Makes an invoice the only one of an order, as the order's member for it does.

@@ -44,6 +44,22 @@ TEST_P(SessionTest, InsertsMastersFirstAndHandsTheirGeneratedKeysDown)
     EXPECT_EQ(first->get("TOTAL").read_as<Decimal>(), Decimal("12.5"));
 }
 
+TEST_P(SessionTest, AnObjectSavedWithTheKey0HasTheKeyOfItsRow)
+{
+    const Object zero = add("T_CLIENT", {{"ID", 0}, {"NAME", "zero"}});
+    link(add("T_ORDER", {{"MEMO", "its"}}), "owner", zero);
+    if (has_quirk(zero_key_is_generated)) {
+        EXPECT_THROW(session->commit(), BadSQLOperation);
+        EXPECT_THAT(committed_rows("SELECT ID, NAME FROM T_CLIENT"), IsEmpty());
+        EXPECT_THAT(rows("SELECT ID FROM T_ORDER"), IsEmpty());
+        return;
+    }
+    session->commit();
+    EXPECT_THAT(committed_rows("SELECT ID, NAME FROM T_CLIENT"), ElementsAre("0 zero"));
+    EXPECT_THAT(rows("SELECT CLIENT_ID, MEMO FROM T_ORDER"), ElementsAre("0 its"));
+    EXPECT_EQ(lazy("T_CLIENT", 0), zero);
+}
+
 TEST_P(SessionTest, ATreeIsWrittenLevelByLevelAndReadBack)
 {
     const Object leaf = add("T_NODE", {{"NAME", "leaf"}}), twig = add("T_NODE", {{"NAME", "twig"}});

@@ -248,7 +248,22 @@ TEST_P(SingleSlaveTest, AssigningTheSlaveLetsTheOldOnesGo)
     EXPECT_THAT(rows("SELECT ID FROM T_INVOICE WHERE ORDER_ID = 1"), ElementsAre("12"));
 }
 
-using SoleSlaveTest = InMemory<SessionFixture>;
+TEST_P(SingleSlaveTest, LinkingFromTheSlavesSideLetsTheOldSlaveGo)
+{
+    given_ann_and_bob();
+    given("T_INVOICE", {"11, 1, 'first'", "12, 2, 'moved'"});
+    Invoice second(*session);
+    second.name = "second";
+    second.billed_order = Order(*session, 1);
+    EXPECT_EQ(Invoice(*session, 11).status(), DataObject::Dirty);
+    Invoice moved(*session, 12);
+    moved.billed_order = Order(*session, 1);
+    EXPECT_EQ(Order(*session, 1).invoice->name.value(), "moved");
+    session->commit();
+    EXPECT_THAT(rows("SELECT ID, ORDER_ID, NAME FROM T_INVOICE"),
+                UnorderedElementsAre("11 NULL first", "12 1 moved",
+                                     second.get("ID").as_string() + " NULL second"));
+}
 
 /// What the generator would write for the slaves and the single-slave members of M below.
 struct Slave : DomainObject {
@@ -263,35 +278,46 @@ struct Master : DomainObject {
     DomainObjHolder<Slave> bound{this, "bound", true}, fixed{this, "fixed", true};
 };
 
-TEST_F(SoleSlaveTest, ASlaveWhoseForeignKeyCannotBeNullIsNotLetGo)
+class SoleSlaveTest : public OnEachDatabase<SessionFixture> {
+protected:
+    void SetUp() override
+    {
+        open(R"(
+            <table name="M" class="M">
+              <column name="ID" type="longint"><primary-key/></column>
+            </table>
+            <table name="BOUND" class="Bound">
+              <column name="ID" type="longint"><primary-key/></column>
+              <column name="M_ID" type="longint" null="false"><foreign-key table="M"/></column>
+            </table>
+            <table name="FIXED" class="Fixed">
+              <column name="ID" type="longint"><primary-key/></column>
+              <column name="M_ID" type="longint"><read-only/><foreign-key table="M"/></column>
+            </table>
+            <relation type="one-to-many">
+              <one class="M" property="bound" use-list="false"/><many class="Bound" property="m"/>
+            </relation>
+            <relation type="one-to-many">
+              <one class="M" property="fixed" use-list="false"/><many class="Fixed" property="m"/>
+            </relation>)",
+             connect());
+        given("M", {"1", "2"});
+        given("BOUND", {"1, 1"});
+        given("FIXED", {"1, 1"});
+    }
+};
+INSTANTIATE_TEST_SUITE_P(Databases, SoleSlaveTest, all_databases(), database_name);
+
+TEST_P(SoleSlaveTest, ASlaveWhoseForeignKeyCannotBeNullIsNotLetGo)
 {
-    open_in_memory(R"(
-        <table name="M" class="M">
-          <column name="ID" type="longint"><primary-key/></column>
-        </table>
-        <table name="BOUND" class="Bound">
-          <column name="ID" type="longint"><primary-key/></column>
-          <column name="M_ID" type="longint" null="false"><foreign-key table="M"/></column>
-        </table>
-        <table name="FIXED" class="Fixed">
-          <column name="ID" type="longint"><primary-key/></column>
-          <column name="M_ID" type="longint"><read-only/><foreign-key table="M"/></column>
-        </table>
-        <relation type="one-to-many">
-          <one class="M" property="bound" use-list="false"/><many class="Bound" property="m"/>
-        </relation>
-        <relation type="one-to-many">
-          <one class="M" property="fixed" use-list="false"/><many class="Fixed" property="m"/>
-        </relation>)");
-    given("M", {"1"});
-    given("BOUND", {"1, 1"});
-    given("FIXED", {"1, 1"});
     const Object master = lazy("M", 1);
     Master members(master);
+    const char *const not_null = "Can't set value of BOUND.M_ID with NULL: the column is NOT NULL";
 
-    EXPECT_ERROR(members.bound = Slave(make("BOUND")), ORMError,
-                 "Can't set value of BOUND.M_ID with NULL: the column is NOT NULL");
+    EXPECT_ERROR(members.bound = Slave(make("BOUND")), ORMError, not_null);
+    EXPECT_ERROR(link(make("BOUND", {{"ID", 2}}), "m", master), ORMError, not_null);
     EXPECT_THROW(members.fixed = Slave(make("FIXED", {{"ID", 2}})), ReadOnlyColumn);
+    EXPECT_THROW(link(make("FIXED", {{"ID", 2}}), "m", master), ReadOnlyColumn);
     for (const auto &[table, property] : {std::pair("BOUND", "bound"), {"FIXED", "fixed"}}) {
         const Object old = lazy(table, 1);
         EXPECT_THAT(linked_slaves(master, property), ElementsAre(old));
@@ -302,6 +328,8 @@ TEST_F(SoleSlaveTest, ASlaveWhoseForeignKeyCannotBeNullIsNotLetGo)
     log.clear();
     session->commit();
     EXPECT_THAT(log.statements(), IsEmpty());
+    EXPECT_THAT(rows("SELECT ID, M_ID FROM BOUND"), ElementsAre("1 1"));
+    EXPECT_THAT(rows("SELECT ID, M_ID FROM FIXED"), ElementsAre("1 1"));
 }
 
 } // namespace

@@ -68,6 +68,24 @@ TEST_P(StatementsTest, KeysComeFromSequencesOrFromAutoincrement)
     EXPECT_THAT(engine->insert(table("T_TICKET"), {&ticket, &ticket}, true), ElementsAre(1, 2));
 }
 
+TEST_P(StatementsTest, AKeyOf0IsStoredAsItIsOrRefusedBeforeAnyRowIsWritten)
+{
+    const Values five{5, "five", Value()}, zero{0, "zero", Value()};
+    const auto insert = [&] { engine->insert(table("T_CLIENT"), {&five, &zero}); };
+    if (!has_quirk(zero_key_is_generated)) {
+        insert();
+        engine->commit();
+        EXPECT_THAT(rows("SELECT ID, NAME FROM T_CLIENT"), ElementsAre("0 zero", "5 five"));
+        return;
+    }
+    EXPECT_ERROR(insert(), BadSQLOperation,
+                 "cannot insert the key 0 into T_CLIENT.ID: "
+                 "the database generates a key in its place");
+    EXPECT_THAT(log.statements(), IsEmpty());
+    engine->commit();
+    EXPECT_THAT(rows("SELECT ID, NAME FROM T_CLIENT"), IsEmpty());
+}
+
 TEST_P(StatementsTest, AKeyThatWasNotGeneratedIsAnError)
 {
     const Values event{"started"};

@@ -31,8 +31,13 @@ void EngineFixture::open_in_memory(const Schema &schema)
 
 void EngineFixture::open_in_memory(const String &elements)
 {
+    open(elements, std::make_unique<SqlConnection>("sqlite+sqlite://:memory:"));
+}
+
+void EngineFixture::open(const String &elements, std::unique_ptr<SqlConnection> conn)
+{
     auto schema = std::make_unique<XmlSchema>(elements);
-    open_in_memory(*schema);
+    open(*schema, std::move(conn));
     own_schema_ = std::move(schema);
 }
 

@@ -25,6 +25,8 @@ protected:
     void open_in_memory(const Schema &schema);
     /// Starts afresh with a schema of the test's own: see XmlSchema.
     void open_in_memory(const String &elements);
+    /// The same on `conn`, whose database may hold the tables of another schema as well.
+    void open(const String &elements, std::unique_ptr<SqlConnection> conn);
 
     const Schema &schema() const { return *schema_; }
     const Table &table(const String &name) const { return schema_->table(name); }

@@ -14,6 +14,7 @@ protected:
     using Object = DataObject::Ptr;
     using Fields = std::vector<std::pair<String, Value>>;
 
+    using EngineFixture::open;
     void open(const Schema &schema, std::unique_ptr<SqlConnection> conn) override;
 
     /// Ends the session, if there is one, and begins another with an empty log.
