@@ -214,13 +214,15 @@ public:
     }
 
 private:
+    Shape shape() const override { return Shape::List; }
     void write(SqlWriter &out) const override;
 
     std::vector<Expression> items_;
 };
 
 /// Expressions separated by commas, each written as it is: an order such as "A DESC, B" keeps its
-/// meaning. Only a sub-select is put in parentheses. Appending changes every copy of the list.
+/// meaning. Only a sub-select is put in parentheses. As an operand, as of IN, the list is in
+/// parentheses, even of one item. Appending changes every copy of the list.
 class ZQORM_API ExpressionList : public Expression {
 public:
     ExpressionList();

@@ -51,6 +51,8 @@ protected:
         Compound, ///< Needs parentheses as an operand.
         Binary,   ///< A Compound that is a BinaryOpExprBackend.
         Query,    ///< A Compound that is a SELECT: in parentheses even as a list item.
+        List,     ///< Items separated by commas: in parentheses as an operand, even of one item,
+                  ///< unless it is one item in parentheses already.
     };
 
 private:

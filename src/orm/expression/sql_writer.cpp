@@ -72,12 +72,15 @@ SqlWriter &SqlWriter::expression(const Expression &expr)
 
 SqlWriter &SqlWriter::operand(const Expression &expr)
 {
-    if (shape_of(expr) != Shape::Unknown)
+    const Shape shape = shape_of(expr);
+    if (shape != Shape::Unknown && shape != Shape::List)
         return (*this << '(').expression(expr) << ')';
 
     const std::size_t start = size();
     expression(expr);
-    if (needs_parentheses(text_from(start)))
+    // A list of one item is a list all the same, as the right operand of IN.
+    const std::string_view text = text_from(start);
+    if (shape == Shape::List ? !is_in_parentheses(text) : needs_parentheses(text))
         text_.insert(start, 1, '(') += ')';
     return *this;
 }
@@ -94,7 +97,10 @@ SqlWriter::Mark SqlWriter::mark() const
 
 bool SqlWriter::wrote_null(const Expression &expr, const Mark &start) const
 {
-    const std::string_view text = text_from(start.text_size);
+    std::string_view text = text_from(start.text_size);
+    // A list of one null item reads NULL as well.
+    if (shape_of(expr) == Shape::List && is_in_parentheses(text))
+        text = text.substr(1, text.size() - 2);
     if (!is_placeholder(text))
         return text == "NULL";
     if (!context_)

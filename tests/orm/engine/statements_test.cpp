@@ -167,6 +167,23 @@ TEST_P(StatementsTest, ItemsOfAListKeepTheirMeaningAsPlainSqlHasIt)
     EXPECT_EQ(in_order(*groups), in_order(engine->select_iter(Expression(plain))));
 }
 
+TEST_P(StatementsTest, AListOfAnyLengthIsInParenthesesAsAnOperand)
+{
+    given("T_CLIENT (ID, NAME)", {"1, 'ann'", "2, 'bob'", "3, 'cy'"});
+    const Column &name = table("T_CLIENT")["NAME"];
+    // A list built in a loop may have one item, of any kind.
+    const std::pair<ExpressionList, std::vector<String>> cases[] = {
+        {ExpressionList(ConstExpr("bob")), {"2"}},
+        {ExpressionList(Expression(name)), {"1", "2", "3"}},
+        {ExpressionList(ConstExpr("ann"), ConstExpr("cy")), {"1", "3"}},
+    };
+    for (const auto &[names, ids] : cases) {
+        const auto found =
+            engine->select(id, clients, BinaryOpExpr(name, "IN", names), nothing, nothing, id);
+        EXPECT_EQ(in_order(*found), ids) << names.get_sql();
+    }
+}
+
 TEST_P(StatementsTest, ANullOnEitherSideOfAComparisonIsAnIsNullTest)
 {
     given("T_CLIENT (ID, NAME)", {"1, 'ann'", "2, NULL", "3, 'bob'", "4, NULL"});

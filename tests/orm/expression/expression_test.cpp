@@ -62,6 +62,10 @@ TEST(Expression, RendersWithLiteralsAndWithParameters)
         {Expression("A OR B") && ID, "(A OR B) AND ID", "(A OR B) AND ID"},
         {BinaryOpExpr(ID, "IN", ExpressionList(ConstExpr(1), ConstExpr("it's"))),
          "ID IN (1, 'it''s')", "ID IN (?, ?) <- 1 <- 'it''s'"},
+        // A list of one item is still a list, and a sub-select stays one.
+        {BinaryOpExpr(ID, "IN", ExpressionList(ConstExpr(1))), "ID IN (1)", "ID IN (?) <- 1"},
+        {BinaryOpExpr(ID, "IN", ExpressionList(SelectExpr(A).from_(Expression("T")))),
+         "ID IN (SELECT A FROM T)", "ID IN (SELECT A FROM T)"},
         {JoinExpr(JoinExpr(A, B, ID == 1), Expression("C"), ID == 2),
          "(A JOIN B ON (ID = 1)) JOIN C ON (ID = 2)",
          "(A JOIN B ON (ID = ?)) JOIN C ON (ID = ?) <- 1 <- 2"},
