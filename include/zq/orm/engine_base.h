@@ -38,6 +38,7 @@ public:
     /// Engine::READ_ONLY, or any other number if writing is permitted.
     virtual int get_mode() = 0;
 
+    /// Rolls back when the COMMIT fails, before it raises the error.
     void commit();
     void rollback();
     /// Begins a transaction if the driver wants that done explicitly and none is begun.

@@ -138,7 +138,7 @@ private:
     DataObject::Ptr get_lazy(const Table &table, const Key &key);
     void clone_engine(EngineSource *engine);
     EngineCloned &require_engine() const;
-    /// rollback(), for a flush or a commit that has failed: its own failure goes unreported.
+    /// rollback(), for a flush that has failed: its own failure goes unreported.
     void abandon_transaction() noexcept;
     bool is_logging() const { return logger_ != nullptr; }
     DataObject &object_for_row(const Table &table, ResultRow &row, unsigned pos, Refresh refresh);

@@ -250,15 +250,11 @@ void Session::flush()
     debug("flush finished OK");
 }
 
+// A failed COMMIT has been rolled back by the connection.
 void Session::commit()
 {
     flush();
-    try {
-        require_engine().commit();
-    } catch (...) {
-        abandon_transaction();
-        throw;
-    }
+    require_engine().commit();
 }
 
 /// The statements that a failed flush has sent may stay in the transaction (SQLite, MariaDB and
@@ -268,7 +264,7 @@ void Session::abandon_transaction() noexcept
     try {
         rollback();
     } catch (...) {
-        // The error that ended the flush or the commit is the one to report.
+        // The error that ended the flush is the one to report.
     }
 }
 

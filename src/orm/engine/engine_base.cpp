@@ -32,9 +32,21 @@ LongInt select_number(EngineBase &engine, const String &expression)
 
 EngineBase::~EngineBase() = default;
 
+// A COMMIT that fails has committed nothing, but SQLite keeps the transaction open where
+// PostgreSQL has ended it: the rollback ends it on every database, and tells the sessions.
 void EngineBase::commit()
 {
-    get_conn()->commit();
+    SqlConnection &conn = *get_conn();
+    try {
+        conn.commit();
+    } catch (...) {
+        try {
+            conn.rollback();
+        } catch (...) {
+            // The failure of the COMMIT is the one to report.
+        }
+        throw;
+    }
 }
 
 void EngineBase::rollback()

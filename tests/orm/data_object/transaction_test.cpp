@@ -391,5 +391,30 @@ TEST_P(LostConnectionTest, ACommitThatFailsWithItsConnectionLeavesTheWorkPending
         0);
 }
 
+using DeferredConstraintTest = TransactionTest;
+INSTANTIATE_TEST_SUITE_P(Databases, DeferredConstraintTest,
+                         only_databases({"sqlite", "sqlite_odbc", "postgres"}), database_name);
+
+// SQLite keeps the transaction open after such a COMMIT, PostgreSQL has ended it: either way the
+// sessions' work is pending again, and it is written once.
+TEST_P(DeferredConstraintTest, ACommitThatFailsThroughTheEngineLeavesTheWorkOfEachSessionPending)
+{
+    const String remedy = refuse_bad_notes("COMMIT");
+    Session other(schema(), engine.get());
+    const Object client = flushed_client(*session, "a");
+    const Object note = make("T_NOTE", {{"NAME", "bad"}});
+    other.save(note);
+    other.flush();
+    EXPECT_THROW(engine->commit(), DBError);
+
+    EXPECT_EQ(client->status(), DataObject::New);
+    EXPECT_EQ(note->status(), DataObject::New);
+    note->set("NAME", "good");
+    other.commit();
+    session->commit();
+    EXPECT_THAT(committed_rows("SELECT NAME FROM T_CLIENT"), ElementsAre("a"));
+    EXPECT_THAT(committed_rows("SELECT NAME FROM T_NOTE"), ElementsAre("good"));
+}
+
 } // namespace
 } // namespace Zq
