@@ -89,7 +89,10 @@ DateTime dt_make(int year, int month, int day, int hour, int minute, int second,
 {
     const boost::gregorian::date date(saturate(year), saturate(month), saturate(day));
     const LongInt seconds = (hour * 60LL + minute) * 60 + second;
-    return DateTime(date, boost::posix_time::milliseconds(seconds * 1000 + millisec));
+    const DateTime t(date, boost::posix_time::milliseconds(seconds * 1000 + millisec));
+    // Times that run past the last day of the calendar would be a date that nothing can print.
+    (void)t.date();
+    return t;
 }
 
 int dt_millisec(const DateTime &t)

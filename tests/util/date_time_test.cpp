@@ -40,7 +40,8 @@ TEST(DateTimeTest, BadTextLeavesTheTargetAlone)
         EXPECT_ERROR(from_string(text, t), ValueBadCast,
                      "Can't cast value '" + text +
                          "' to type DateTime YYYY-mm-dd([T ]HH:MM:SS(.XXX)?)?");
-    for (const char *text : {"2006-02-30", "2006-13-01", "0300-01-01"})
+    for (const char *text :
+         {"2006-02-30", "2006-13-01", "0300-01-01", "9999-12-31T23:60:59.999", "9999-12-31T24:00"})
         EXPECT_THROW(from_string(text, t), std::out_of_range);
     EXPECT_EQ(t, dt_make(2000, 1, 1));
 }
