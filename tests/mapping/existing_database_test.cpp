@@ -102,12 +102,36 @@ TEST_P(ExistingDatabase, ColumnsOfTypesWithoutAType)
               Value(server ? "2024-05-06" : "2024-05-06 10:20:30").as_date_time());
     EXPECT_EQ(read.kind.value(), "large");
 
-    // A value that the enumeration does not list. MySQL is left out: there the server refuses the
-    // UPDATE with error 1265, whose SQLSTATE 01000 is a warning's, and the flush takes it for an
-    // UPDATE that changed nothing.
-    if (database().server != Database::mariadb) {
-        Gadget(session, 1).kind = "huge";
-        EXPECT_THROW(session.commit(), DBError);
+    Gadget(session, 1).kind = "huge"; // which the enumeration does not list
+    EXPECT_THROW(session.commit(), DBError);
+    EXPECT_EQ(client("SELECT kind FROM gadget;"), "large\n");
+}
+
+TEST_P(ExistingDatabase, AValueThatItsColumnCannotHoldFailsTheFlushAndNothingIsWritten)
+{
+    client("INSERT INTO gadget (id, code, kind) VALUES (1, 'ab', 'small');");
+    const String before = client("SELECT id, code, kind, tags FROM gadget;");
+    struct Case {
+        const char *column;
+        Value value;
+    };
+    std::vector<Case> cases = {{"kind", "huge"}};
+    if (database().server != Database::sqlite) // SQLite's columns take any value
+        cases.insert(cases.end(), {{"tags", String(30, 'x')}, {"active", 1000}});
+    for (const auto &[column, value] : cases) {
+        Session updating{init_schema(), &engine};
+        Gadget changed(updating, 1);
+        changed.code = "cd";
+        changed.set(column, value);
+        EXPECT_THROW(updating.commit(), DBError) << column;
+
+        Session inserting{init_schema(), &engine};
+        Gadget::Holder added(inserting);
+        added->id = 2;
+        added->code = "cd";
+        added->set(column, value);
+        EXPECT_THROW(inserting.commit(), DBError) << column;
+        EXPECT_EQ(client("SELECT id, code, kind, tags FROM gadget;"), before) << column;
     }
 }
 

@@ -1,6 +1,7 @@
 #include "sql_driver/odbc/db_link.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace zqodbc {
 
@@ -26,8 +27,9 @@ bool db_link::connect(const String &dsn, const String &user, const String &passw
         SQLSetConnectAttr(conn_handle_, SQL_ATTR_LOGIN_TIMEOUT, attribute(login_timeout), 0);
     if (!autocommit)
         SQLSetConnectAttr(conn_handle_, SQL_ATTR_AUTOCOMMIT, attribute(SQL_AUTOCOMMIT_OFF), 0);
-    connected_ = SQL_SUCCEEDED(SQLConnect(conn_handle_, input_text(dsn), SQL_NTS, input_text(user),
-                                          SQL_NTS, input_text(password), SQL_NTS));
+    note_connection(
+        SQL_SUCCEEDED(SQLConnect(conn_handle_, input_text(dsn), SQL_NTS, input_text(user), SQL_NTS,
+                                 input_text(password), SQL_NTS)));
     return connected_;
 }
 
@@ -35,7 +37,7 @@ bool db_link::attach(SQLHDBC handle)
 {
     release();
     conn_handle_ = handle;
-    connected_ = handle != SQL_NULL_HDBC;
+    note_connection(handle != SQL_NULL_HDBC);
     return connected_;
 }
 
@@ -47,6 +49,7 @@ void db_link::release() noexcept
         SQLDisconnect(conn_handle_);
     }
     connected_ = false;
+    refusals_as_warnings_ = false;
     conn_handle_ = SQL_NULL_HDBC;
     owned_conn_.reset();
     env_.reset();
@@ -59,6 +62,17 @@ bool db_link::is_dead() const
            SQL_SUCCEEDED(
                SQLGetConnectAttr(conn_handle_, SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr)) &&
            dead == SQL_CD_TRUE;
+}
+
+void db_link::note_connection(bool connected)
+{
+    connected_ = connected;
+    // The driver's file name: "libmaodbc.so" here, "maodbc.dll" on Windows.
+    SQLCHAR name[256] = {};
+    refusals_as_warnings_ =
+        connected &&
+        SQL_SUCCEEDED(SQLGetInfo(conn_handle_, SQL_DRIVER_NAME, name, sizeof name, nullptr)) &&
+        std::strstr(reinterpret_cast<const char *>(name), "maodbc") != nullptr;
 }
 
 bool db_link::end_transaction(SQLSMALLINT outcome)

@@ -24,16 +24,24 @@ public:
     /// Whether the driver has found the connection lost. Some drivers ask the server.
     bool is_dead() const;
 
+    /// MariaDB's connector answers a statement that the server refused with an error of the
+    /// warnings' SQLSTATE class 01 (1265 "Data truncated for column", for a value that an enum does
+    /// not list) with SQL_SUCCESS_WITH_INFO, and reports no warning of a statement that succeeded.
+    /// Known once connected.
+    bool reports_refusals_as_warnings() const { return refusals_as_warnings_; }
+
     SQLHDBC native_handle() const { return conn_handle_; }
     String last_error_ex() const { return diagnostic_text(SQL_HANDLE_DBC, conn_handle_); }
 
 private:
     bool end_transaction(SQLSMALLINT outcome);
+    void note_connection(bool connected);
 
     owned_handle<SQL_HANDLE_ENV> env_;
     owned_handle<SQL_HANDLE_DBC> owned_conn_; ///< Null for an attached handle.
     SQLHDBC conn_handle_ = SQL_NULL_HDBC;
     bool connected_ = false;
+    bool refusals_as_warnings_ = false;
 };
 
 } // namespace zqodbc

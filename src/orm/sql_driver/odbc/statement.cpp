@@ -68,6 +68,7 @@ bool statement::open(db_link &link)
     if (!close())
         return false;
     handle_ = allocate<SQL_HANDLE_STMT>(link.native_handle());
+    refusals_as_warnings_ = link.reports_refusals_as_warnings();
     return handle_ != nullptr;
 }
 
@@ -103,9 +104,20 @@ field_reader statement::field(int number) const
 // SQL_NO_DATA is the answer to an UPDATE or DELETE that found no row.
 bool statement::note_execution(SQLRETURN result)
 {
+    if (result == SQL_SUCCESS_WITH_INFO && refusals_as_warnings_ && is_server_refusal())
+        result = SQL_ERROR;
     stage_ = SQL_SUCCEEDED(result) ? stage::executed : stage::idle;
     found_nothing_ = result == SQL_NO_DATA;
     return SQL_SUCCEEDED(result) || result == SQL_NO_DATA;
+}
+
+// The server's errors carry its error number; the connector's own warnings carry none.
+bool statement::is_server_refusal() const
+{
+    SQLINTEGER native_code = 0;
+    return SQL_SUCCEEDED(SQLGetDiagField(SQL_HANDLE_STMT, handle_.get(), 1, SQL_DIAG_NATIVE,
+                                         &native_code, 0, nullptr)) &&
+           native_code != 0;
 }
 
 bool statement::describe()

@@ -56,7 +56,9 @@ public:
 private:
     enum class stage { idle, executed, fetching };
 
+    /// A statement that the server refused is a failure, whatever the driver answered.
     bool note_execution(SQLRETURN result);
+    bool is_server_refusal() const;
     bool describe();
 
     std::deque<param_impl> params_; ///< Outlives the handle, which points into it.
@@ -64,6 +66,7 @@ private:
     std::vector<col_descr> columns_;
     bool prepared_ = false;
     bool found_nothing_ = false;
+    bool refusals_as_warnings_ = false; ///< The link's db_link::reports_refusals_as_warnings().
     stage stage_ = stage::idle;
 };
 

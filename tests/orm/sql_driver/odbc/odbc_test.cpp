@@ -138,6 +138,56 @@ INSTANTIATE_TEST_SUITE_P(Databases, Odbc,
                          only_databases({"sqlite_odbc", "postgres", "mysql", "oracle"}),
                          database_name);
 
+using OdbcOnMariadb = Odbc;
+
+// MariaDB's connector answers a refusal whose SQLSTATE is of the warnings' class, such as error
+// 1265 for a value that an enumeration does not list, as a success with a warning.
+TEST_P(OdbcOnMariadb, AStatementThatTheServerRefusedIsAnErrorWithTheServersReason)
+{
+    ASSERT_EQ(run_client("CREATE TABLE sized (id integer PRIMARY KEY, kind enum('small', 'large'), "
+                         "n integer); INSERT INTO sized VALUES (1, 'small', 1);")
+                  .exit_code,
+              0);
+    const auto refused = AllOf(StartsWith("01000:"), HasSubstr("Data truncated for column 'kind'"));
+    conn->prepare("UPDATE sized SET kind = ?, n = ? WHERE id = ?");
+    EXPECT_ERROR(conn->exec({"huge", 2, 1}), DBError, refused);
+    conn->prepare("INSERT INTO sized VALUES (?, ?, ?)");
+    EXPECT_ERROR(conn->exec({2, "huge", 2}), DBError, refused);
+    conn->commit();
+    EXPECT_EQ(run_client("SELECT * FROM sized;").out, "1\tsmall\t1\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Databases, OdbcOnMariadb, only_databases({"mysql", "oracle"}),
+                         database_name);
+
+using OdbcWarnings = Odbc;
+
+// psqlODBC answers a statement that raised a notice or a warning (SQLSTATE 01000) as a success
+// with a warning; MariaDB's connector, in a session that is not strict, as a plain success.
+TEST_P(OdbcWarnings, AStatementThatSucceededWithAWarningSucceeds)
+{
+    const bool postgres = database().server == Database::postgres;
+    ASSERT_EQ(run_client(postgres ? "CREATE TABLE sized (id integer PRIMARY KEY, kind text);"
+                                    "CREATE FUNCTION warn() RETURNS trigger AS $$ BEGIN "
+                                    "RAISE WARNING 'kind %', NEW.kind; RETURN NEW; END $$ "
+                                    "LANGUAGE plpgsql; CREATE TRIGGER warned BEFORE INSERT OR "
+                                    "UPDATE ON sized FOR EACH ROW EXECUTE FUNCTION warn();"
+                                  : "CREATE TABLE sized (id integer PRIMARY KEY, "
+                                    "kind enum('small', 'large'));")
+                  .exit_code,
+              0);
+    SqlConnection lenient(url_with_settings(postgres ? "" : "InitStmt=SET sql_mode=''\n"));
+    lenient.prepare("INSERT INTO sized VALUES (?, ?)");
+    lenient.exec({1, "small"});
+    lenient.prepare("UPDATE sized SET kind = ? WHERE id = ?");
+    lenient.exec({"huge", 1});
+    lenient.commit();
+    EXPECT_EQ(run_client("SELECT * FROM sized;").out, postgres ? "1\thuge\n" : "1\t\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Databases, OdbcWarnings, only_databases({"postgres", "mysql"}),
+                         database_name);
+
 using OdbcOnPostgres = Odbc;
 
 TEST_P(OdbcOnPostgres, ALostServerIsAnErrorNotTheEndOfTheRows)
