@@ -259,6 +259,41 @@ TEST_P(StatementsTest, ANameThatTheDatabaseWouldCutIsRefusedBeforeAnythingIsSent
     EXPECT_THAT(rows("SELECT " + longest + " FROM " + longest), ElementsAre("1"));
 }
 
+TEST_P(StatementsTest, ANameThatTheDatabaseWouldCutIsRefusedByEveryWrite)
+{
+    const std::size_t limit = engine->get_dialect()->max_name_length();
+    const std::size_t kept = limit > 0 ? limit : 64;
+    // The stand-in of the Oracle row keeps no more than MariaDB does.
+    const String stem(std::min<std::size_t>(kept, 64), 'T');
+    run("CREATE TABLE " + stem + " (ID INTEGER)");
+    given(stem, {"1"});
+    // A table that no schema created: where the name is cut, it is the one above.
+    Table twin(String(kept, 'T') + "_2");
+    twin << Column("ID", Value::LONGINT, 0, Column::PK) << Column("N", Value::LONGINT);
+    const Values row{1, 2};
+    if (limit == 0) {
+        run("CREATE TABLE " + twin.name() + " (ID INTEGER, N INTEGER)");
+        engine->insert(twin, {&row});
+        engine->delete_from(twin, {twin.mk_key(1)});
+        EXPECT_THAT(rows("SELECT ID FROM " + stem), ElementsAre("1"));
+        return;
+    }
+
+    const String refusal = "Bad table name '" + twin.name() + "': longer than the " +
+                           to_string(limit) + " characters that " +
+                           engine->get_dialect()->get_name() + " keeps";
+    EXPECT_ERROR(engine->insert(twin, {&row}), BadName, refusal);
+    EXPECT_ERROR(engine->insert(twin, {&row}, true), BadName, refusal);
+    EXPECT_ERROR(engine->update(twin, {&row}), BadName, refusal);
+    EXPECT_ERROR(engine->delete_from(twin, {twin.mk_key(1)}), BadName, refusal);
+    const String sequence = String(limit, 'S') + "_2";
+    EXPECT_ERROR(engine->get_next_value(sequence), BadName,
+                 "Bad sequence name '" + sequence + "': longer than the " + to_string(limit) +
+                     " characters that " + engine->get_dialect()->get_name() + " keeps");
+    EXPECT_THAT(log.messages("sql"), IsEmpty());
+    EXPECT_THAT(rows("SELECT ID FROM " + stem), ElementsAre("1"));
+}
+
 TEST_P(StatementsTest, ReadOnlyModeRefusesEveryWriteBeforeItSendsAnything)
 {
     EngineCloned reader(Engine::READ_ONLY, engine->get_conn(), engine->get_dialect(), nullptr);
