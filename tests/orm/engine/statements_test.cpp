@@ -1,6 +1,7 @@
 // The statements of an engine, run on each database.
 
 #include <orm/select_expr.h>
+#include <orm/session.h>
 
 #include "support/expect_error.h"
 #include "support/shop/engine_fixture.h"
@@ -259,7 +260,7 @@ TEST_P(StatementsTest, ANameThatTheDatabaseWouldCutIsRefusedBeforeAnythingIsSent
     EXPECT_THAT(rows("SELECT " + longest + " FROM " + longest), ElementsAre("1"));
 }
 
-TEST_P(StatementsTest, ANameThatTheDatabaseWouldCutIsRefusedByEveryWrite)
+TEST_P(StatementsTest, ANameThatTheDatabaseWouldCutIsRefusedByEveryWriteAndSession)
 {
     const std::size_t limit = engine->get_dialect()->max_name_length();
     const std::size_t kept = limit > 0 ? limit : 64;
@@ -268,13 +269,19 @@ TEST_P(StatementsTest, ANameThatTheDatabaseWouldCutIsRefusedByEveryWrite)
     run("CREATE TABLE " + stem + " (ID INTEGER)");
     given(stem, {"1"});
     // A table that no schema created: where the name is cut, it is the one above.
-    Table twin(String(kept, 'T') + "_2");
+    const auto shared_twin = boost::make_shared<Table>(String(kept, 'T') + "_2");
+    Table &twin = *shared_twin;
     twin << Column("ID", Value::LONGINT, 0, Column::PK) << Column("N", Value::LONGINT);
+    Schema schema;
+    schema << shared_twin;
     const Values row{1, 2};
     if (limit == 0) {
         run("CREATE TABLE " + twin.name() + " (ID INTEGER, N INTEGER)");
         engine->insert(twin, {&row});
         engine->delete_from(twin, {twin.mk_key(1)});
+        ObjectList found;
+        Session(schema, engine.get()).load_collection(found, Expression(twin.name()));
+        EXPECT_THAT(found, IsEmpty());
         EXPECT_THAT(rows("SELECT ID FROM " + stem), ElementsAre("1"));
         return;
     }
@@ -286,6 +293,8 @@ TEST_P(StatementsTest, ANameThatTheDatabaseWouldCutIsRefusedByEveryWrite)
     EXPECT_ERROR(engine->insert(twin, {&row}, true), BadName, refusal);
     EXPECT_ERROR(engine->update(twin, {&row}), BadName, refusal);
     EXPECT_ERROR(engine->delete_from(twin, {twin.mk_key(1)}), BadName, refusal);
+    // Nor does a session read it.
+    EXPECT_ERROR(Session(schema, engine.get()), BadName, refusal);
     const String sequence = String(limit, 'S') + "_2";
     EXPECT_ERROR(engine->get_next_value(sequence), BadName,
                  "Bad sequence name '" + sequence + "': longer than the " + to_string(limit) +
