@@ -148,7 +148,7 @@ TEST(Column, RefusesWhatAConfigurationCouldNotHold)
         {Value::STRING, 1.5, "1.5"},
     };
     for (const auto &[type, given, kept] : taken) {
-        const Value &value = Column("C", type, 0, 0, given).default_value();
+        const Value value = Column("C", type, 0, 0, given).default_value();
         EXPECT_EQ(value.get_type(), kept.get_type()) << given.as_string();
         EXPECT_EQ(value, kept);
     }
