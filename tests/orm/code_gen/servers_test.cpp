@@ -276,7 +276,11 @@ const String backslashed[] = {"a\\b",
                               "\t",
                               "\xc3\xa9\xe2\x82\xac",
                               "%_",
-                              ""};
+                              "",
+                              "a?b\\?",
+                              ":1 $1",
+                              "-- x",
+                              "/* y"};
 
 /// A table whose columns D0, D1, ... have those texts as their defaults.
 const Schema &defaults_schema()
@@ -347,8 +351,9 @@ TEST(TextDefaultsOnFirebird, AreKeptAsTheyStand)
     const CommandResult result = run_in_firebird(script.str());
     ASSERT_EQ(result.exit_code, 0) << result.err;
     // isql drops a carriage return from its input, even within a literal.
-    EXPECT_THAT(result.out, testing::HasSubstr("<a\\b|ends\\|\\|it's\\|\\'|\\n|\\\\|''|a\nb\n|"
-                                               "\t|\xc3\xa9\xe2\x82\xac|%_|>"));
+    EXPECT_THAT(result.out,
+                testing::HasSubstr("<a\\b|ends\\|\\|it's\\|\\'|\\n|\\\\|''|a\nb\n|"
+                                   "\t|\xc3\xa9\xe2\x82\xac|%_||a?b\\?|:1 $1|-- x|/* y>"));
 }
 
 CommandResult run_on_filled_firebird(const String &statement)
