@@ -10,6 +10,7 @@
 #include <orm/sql_dialect.h>
 #include <orm/sql_errors.h>
 
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <sstream>
@@ -40,7 +41,8 @@ String outcome(Schema &schema)
     return text;
 }
 
-/// Names that differ only in letter case, or a size below 0, which no configuration may hold.
+/// Names that differ only in letter case, a size below 0 or a Float default that is not finite,
+/// which no configuration may hold.
 bool holds_what_is_refused(const String &text)
 {
     // The same name again replaces the earlier one.
@@ -57,10 +59,15 @@ bool holds_what_is_refused(const String &text)
         if (other_spelling(tables, *table))
             return true;
         Spellings columns;
-        for (const auto &column : table->children_)
+        for (const auto &column : table->children_) {
             if (int size = 0; other_spelling(columns, *column) ||
                               (parse_number(column->get_attr("size"), size) && size < 0))
                 return true;
+            if (double number = 0; StrUtils::str_to_lower(column->get_attr("type")) == "float" &&
+                                   parse_number(column->get_attr("default"), number) &&
+                                   !std::isfinite(number))
+                return true;
+        }
     }
     return false;
 }

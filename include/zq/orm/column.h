@@ -27,10 +27,13 @@ public:
     /// An empty `fk_name` is completed by Schema::fill_fkeys(); empty names mean none.
     /// @throws BadColumnName if the name is not an identifier; BadName, BadTableName or
     ///         BadColumnName if its index or foreign key is not a name (see ColumnExpr).
+    /// The default is kept as a configuration holds it (see default_value()), so that the column
+    /// saves as one that loads equal.
     /// @throws MetaDataError if the column could not be saved as a configuration: for a type
     ///         other than those of Value from INTEGER to FLOAT, a size on a type other than
     ///         STRING or above INT_MAX, or a default whose text is no value of the type (of a
-    ///         DATETIME only "sysdate").
+    ///         FLOAT a finite one, of a STRING one that XML can hold, of a DATETIME only
+    ///         "sysdate").
     explicit Column(const String &name, int type = 0, std::size_t size = 0, int flags = 0,
                     const Value &default_value = Value(), const String &fk_table_name = String(),
                     const String &fk_name = String(), const String &xml_name = String(),
@@ -43,7 +46,8 @@ public:
     int type() const { return type_; }
     std::size_t size() const { return size_; }
     int flags() const { return flags_; }
-    /// Null when there is none; the string "sysdate" stands for the current time.
+    /// Null when there is none; the string "sysdate" stands for the current time. A LongInt for
+    /// either integer type, and otherwise a value of the column's type.
     const Value &default_value() const { return default_value_; }
     /// Empty when the column is left out of XML output.
     const String &xml_name() const { return xml_name_; }

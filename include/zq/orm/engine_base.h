@@ -26,6 +26,9 @@ using MarkerPositions = std::map<String, int>;
 /// insert(), update(), delete_from() and exec_proc() raise BadOperationInMode in read-only mode.
 /// Otherwise they begin a transaction if none is begun and leave it open for commit() or
 /// rollback(), also when they fail halfway through their rows. Errors of the driver pass through.
+/// The first three raise BadName before anything is sent if a name of the table is longer than
+/// the database keeps (SqlDialect::max_name_length()), as that of a table that no schema created
+/// may be.
 /// insert() and update() raise NullPointer before anything is sent if one of the rows is null.
 class ZQORM_API EngineBase {
 public:
@@ -88,7 +91,7 @@ public:
     void exec_proc(const String &sql);
 
     /// @throws SqlDialectError if the dialect has no sequences; BadName if `seq_name` is not a
-    ///         name (see ColumnExpr).
+    ///         name (see ColumnExpr) or is longer than the database keeps.
     LongInt get_curr_value(const String &seq_name);
     /// @throws SqlDialectError if the dialect has no sequences; BadName as get_curr_value().
     LongInt get_next_value(const String &seq_name);

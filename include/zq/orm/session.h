@@ -47,6 +47,8 @@ private:
 ///
 /// A session belongs to one thread and must be destroyed before its engine and its schema.
 /// Without an engine it can hold objects, and whatever needs a database raises ORMError.
+/// With one, each constructor raises BadName if a name of the schema is longer than the engine's
+/// database keeps (SqlDialect::max_name_length()), before anything is sent.
 class ZQORM_API Session : private NonCopyable {
 public:
     /// Works on a clone of `engine`.

@@ -4,6 +4,7 @@
 #include "data_object/object_registry.h"
 #include "data_object/row_reader.h"
 #include "data_object/transaction_log.h"
+#include "schema/sql_name.h"
 
 namespace Zq {
 
@@ -66,6 +67,8 @@ void Session::clone_engine(EngineSource *engine)
 {
     if (engine) {
         engine_ = engine->clone();
+        // Every read and write of the session names the tables and columns of the schema.
+        check_name_lengths(schema_, *engine_->get_dialect());
         if (ILogger *logger = engine_->logger())
             logger_ = logger->new_logger("orm");
     }

@@ -15,10 +15,11 @@ namespace Zq {
 
 namespace {
 
-const String &checked_sequence(const String &seq_name)
+const String &checked_sequence(const String &seq_name, const SqlDialect &dialect)
 {
     if (!is_sql_name(seq_name))
         throw BadName("sequence", seq_name);
+    check_name_length("sequence", seq_name, dialect);
     return seq_name;
 }
 
@@ -115,12 +116,14 @@ Value EngineBase::select1(const Expression &what, const Expression &from, const 
 
 LongInt EngineBase::get_curr_value(const String &seq_name)
 {
-    return select_number(*this, get_dialect()->seq_curr_value_expr(checked_sequence(seq_name)));
+    return select_number(
+        *this, get_dialect()->seq_curr_value_expr(checked_sequence(seq_name, *get_dialect())));
 }
 
 LongInt EngineBase::get_next_value(const String &seq_name)
 {
-    return select_number(*this, get_dialect()->seq_next_value_expr(checked_sequence(seq_name)));
+    return select_number(
+        *this, get_dialect()->seq_next_value_expr(checked_sequence(seq_name, *get_dialect())));
 }
 
 } // namespace Zq

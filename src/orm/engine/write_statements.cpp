@@ -2,6 +2,8 @@
 
 #include <orm/engine_base.h>
 
+#include "schema/sql_name.h"
+
 #include <algorithm>
 #include <optional>
 
@@ -262,6 +264,8 @@ std::vector<LongInt> EngineBase::insert(const Table &table, const RowPointers &r
     std::vector<LongInt> ids;
     if (rows.empty())
         return ids;
+    // A table that no schema created may have a name that the database cuts into another's.
+    check_name_lengths(table, *get_dialect());
     require_rows(table, rows);
     if (!collect_new_ids)
         require_keys_kept(*get_dialect(), table, rows);
@@ -290,6 +294,7 @@ void EngineBase::update(const Table &table, const RowPointers &rows)
     require_write_mode(*this, "Using UPDATE operation in read-only mode");
     if (rows.empty())
         return;
+    check_name_lengths(table, *get_dialect());
     require_rows(table, rows);
     touch();
     require_key(table, "update");
@@ -308,6 +313,7 @@ void EngineBase::delete_from(const Table &table, const std::vector<Key> &keys)
     require_write_mode(*this, "Using DELETE operation in read-only mode");
     if (keys.empty())
         return;
+    check_name_lengths(table, *get_dialect());
     touch();
     RowWriter writer(*get_conn(), table, delete_statement(table, sql_options()));
     for (const Key &key : keys)

@@ -4,6 +4,7 @@
 #include "schema/sql_name.h"
 
 #include <util/string_utils.h>
+#include <util/xml_writer.h>
 
 #include <limits>
 
@@ -24,7 +25,8 @@ void check_names(const Column &column)
 }
 
 /// What a configuration could not hold, so that a schema built in code saves as one that loads.
-void check_definition(const Column &column)
+/// Returns the default as that configuration holds it, so that the loaded schema is the same.
+Value checked_definition(const Column &column)
 {
     const String &name = column.name();
     const int type = column.type();
@@ -36,9 +38,20 @@ void check_definition(const Column &column)
         throw MetaDataError("Size " + to_string(column.size()) + " of column '" + name +
                             "' is too large");
     const Value &default_value = column.default_value();
-    if (!default_value.is_null() && !read_default(default_text(default_value), type))
+    if (default_value.is_null())
+        return default_value;
+    const String text = default_text(default_value);
+    try {
+        XmlWriter::check_text(text);
+    } catch (const ValueError &error) {
+        throw MetaDataError("Wrong default value for " + Value::get_type_name(type) + " column '" +
+                            name + "': " + error.what());
+    }
+    std::optional<Value> read = read_default(text, type);
+    if (!read)
         throw MetaDataError("Wrong default value '" + default_value.as_string() + "' for " +
                             Value::get_type_name(type) + " column '" + name + "'");
+    return std::move(*read);
 }
 
 } // namespace
@@ -61,7 +74,7 @@ Column::Column(const String &name, int type, std::size_t size, int flags,
       default_value_(default_value)
 {
     check_names(*this);
-    check_definition(*this);
+    default_value_ = checked_definition(*this);
 }
 
 void Column::set_fk_name(const String &fk_name)

@@ -4,6 +4,7 @@
 #include <util/string_utils.h>
 
 #include <charconv>
+#include <cmath>
 #include <limits>
 
 namespace Zq {
@@ -58,8 +59,13 @@ std::optional<Value> read_default(const String &text, int type)
         return read_number<LongInt>(text);
     case Value::DECIMAL:
         return read_number<Decimal>(text);
-    case Value::FLOAT:
-        return read_number<double>(text);
+    case Value::FLOAT: {
+        // No dialect writes infinity or NaN as a literal.
+        std::optional<Value> number = read_number<double>(text);
+        if (number && !std::isfinite(number->read_as_float()))
+            return std::nullopt;
+        return number;
+    }
     case Value::DATETIME:
         if (StrUtils::str_to_lower(text) != "sysdate")
             return std::nullopt;

@@ -20,21 +20,6 @@ bool is_part(std::string_view part)
                        [](char c) { return StrUtils::is_symbol_of_id(c) || c == '$'; });
 }
 
-void check_length(const char *kind, const String &name, const SqlDialect &dialect)
-{
-    const std::size_t limit = dialect.max_name_length();
-    if (limit == 0)
-        return;
-    std::size_t part = 0;
-    for (const char c : name) {
-        part = c == '.' ? 0 : part + 1;
-        if (part > limit)
-            throw BadName(kind, name,
-                          "longer than the " + to_string(limit) + " characters that " +
-                              dialect.get_name() + " keeps");
-    }
-}
-
 } // namespace
 
 bool is_sql_name(std::string_view name)
@@ -49,18 +34,33 @@ bool is_sql_name(std::string_view name)
     }
 }
 
+void check_name_length(const char *kind, const String &name, const SqlDialect &dialect)
+{
+    const std::size_t limit = dialect.max_name_length();
+    if (limit == 0)
+        return;
+    std::size_t part = 0;
+    for (const char c : name) {
+        part = c == '.' ? 0 : part + 1;
+        if (part > limit)
+            throw BadName(kind, name,
+                          "longer than the " + to_string(limit) + " characters that " +
+                              dialect.get_name() + " keeps");
+    }
+}
+
 void check_name_lengths(const Column &column, const SqlDialect &dialect)
 {
-    check_length("column", column.name(), dialect);
-    check_length("index", column.index_name(), dialect);
-    check_length("table", column.fk_table_name(), dialect);
-    check_length("column", column.fk_name(), dialect);
+    check_name_length("column", column.name(), dialect);
+    check_name_length("index", column.index_name(), dialect);
+    check_name_length("table", column.fk_table_name(), dialect);
+    check_name_length("column", column.fk_name(), dialect);
 }
 
 void check_name_lengths(const Table &table, const SqlDialect &dialect)
 {
-    check_length("table", table.name(), dialect);
-    check_length("sequence", table.seq_name(), dialect);
+    check_name_length("table", table.name(), dialect);
+    check_name_length("sequence", table.seq_name(), dialect);
     for (const Column &column : table)
         check_name_lengths(column, dialect);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <util/string_type.h>
+
 #include <string_view>
 
 namespace Zq {
@@ -20,6 +22,10 @@ inline bool is_sql_name_or_none(std::string_view name)
     return name.empty() || is_sql_name(name);
 }
 
+/// Whether the dialect's database keeps whole `name`, or each part of a dotted one
+/// (SqlDialect::max_name_length()).
+/// @throws BadName of the `kind` of name if it is too long.
+void check_name_length(const char *kind, const String &name, const SqlDialect &dialect);
 /// Where the dialect meets the schema: whether its database keeps whole the names of the column,
 /// its own, its index's and its foreign key's (SqlDialect::max_name_length()).
 /// @throws BadName naming the first that is too long.

@@ -263,8 +263,24 @@ TEST_P(GeneratedSqlTest, ExtremeValuesComeBackEqualOrAreRefused)
 
 INSTANTIATE_TEST_SUITE_P(Databases, GeneratedSqlTest, all_databases(), database_name);
 
-/// Texts that a server could read as escapes.
-const String backslashed[] = {"a\\b", "ends\\", "\\", "it's\\", "\\'", "\\n", "\\\\"};
+/// Texts that a server could read as escapes, and others that a literal must keep as they stand.
+const String backslashed[] = {"a\\b",
+                              "ends\\",
+                              "\\",
+                              "it's\\",
+                              "\\'",
+                              "\\n",
+                              "\\\\",
+                              "''",
+                              "a\nb\r\n",
+                              "\t",
+                              "\xc3\xa9\xe2\x82\xac",
+                              "%_",
+                              "",
+                              "a?b\\?",
+                              ":1 $1",
+                              "-- x",
+                              "/* y"};
 
 /// A table whose columns D0, D1, ... have those texts as their defaults.
 const Schema &defaults_schema()
@@ -334,7 +350,10 @@ TEST(TextDefaultsOnFirebird, AreKeptAsTheyStand)
            << joined_defaults("||") << " || '>' FROM DEFAULTS;\n";
     const CommandResult result = run_in_firebird(script.str());
     ASSERT_EQ(result.exit_code, 0) << result.err;
-    EXPECT_THAT(result.out, testing::HasSubstr("<a\\b|ends\\|\\|it's\\|\\'|\\n|\\\\>"));
+    // isql drops a carriage return from its input, even within a literal.
+    EXPECT_THAT(result.out,
+                testing::HasSubstr("<a\\b|ends\\|\\|it's\\|\\'|\\n|\\\\|''|a\nb\n|"
+                                   "\t|\xc3\xa9\xe2\x82\xac|%_||a?b\\?|:1 $1|-- x|/* y>"));
 }
 
 CommandResult run_on_filled_firebird(const String &statement)

@@ -1,6 +1,7 @@
 // The statements of an engine, run on each database.
 
 #include <orm/select_expr.h>
+#include <orm/session.h>
 
 #include "support/expect_error.h"
 #include "support/shop/engine_fixture.h"
@@ -307,6 +308,49 @@ TEST_P(StatementsTest, ARowThatCannotBeWrittenIsRefusedBeforeAnyIsSent)
     EXPECT_THROW(engine->insert(shelves, {&a, &short_row}), AssertError);
     EXPECT_THAT(log.statements(), IsEmpty());
     EXPECT_THAT(rows("SELECT * FROM T_SHELF"), IsEmpty());
+}
+
+TEST_P(StatementsTest, ANameThatTheDatabaseWouldCutIsRefusedByEveryWriteAndSession)
+{
+    const std::size_t limit = engine->get_dialect()->max_name_length();
+    const std::size_t kept = limit > 0 ? limit : 64;
+    // The stand-in of the Oracle row keeps no more than MariaDB does.
+    const String stem(std::min<std::size_t>(kept, 64), 'T');
+    run("CREATE TABLE " + stem + " (ID INTEGER)");
+    given(stem, {"1"});
+    // A table that no schema created: where the name is cut, it is the one above.
+    const auto shared_twin = boost::make_shared<Table>(String(kept, 'T') + "_2");
+    Table &twin = *shared_twin;
+    twin << Column("ID", Value::LONGINT, 0, Column::PK) << Column("N", Value::LONGINT);
+    Schema schema;
+    schema << shared_twin;
+    const Values row{1, 2};
+    if (limit == 0) {
+        run("CREATE TABLE " + twin.name() + " (ID INTEGER, N INTEGER)");
+        engine->insert(twin, {&row});
+        engine->delete_from(twin, {twin.mk_key(1)});
+        ObjectList found;
+        Session(schema, engine.get()).load_collection(found, Expression(twin.name()));
+        EXPECT_THAT(found, IsEmpty());
+        EXPECT_THAT(rows("SELECT ID FROM " + stem), ElementsAre("1"));
+        return;
+    }
+
+    const String refusal = "Bad table name '" + twin.name() + "': longer than the " +
+                           to_string(limit) + " characters that " +
+                           engine->get_dialect()->get_name() + " keeps";
+    EXPECT_ERROR(engine->insert(twin, {&row}), BadName, refusal);
+    EXPECT_ERROR(engine->insert(twin, {&row}, true), BadName, refusal);
+    EXPECT_ERROR(engine->update(twin, {&row}), BadName, refusal);
+    EXPECT_ERROR(engine->delete_from(twin, {twin.mk_key(1)}), BadName, refusal);
+    // Nor does a session read it.
+    EXPECT_ERROR(Session(schema, engine.get()), BadName, refusal);
+    const String sequence = String(limit, 'S') + "_2";
+    EXPECT_ERROR(engine->get_next_value(sequence), BadName,
+                 "Bad sequence name '" + sequence + "': longer than the " + to_string(limit) +
+                     " characters that " + engine->get_dialect()->get_name() + " keeps");
+    EXPECT_THAT(log.messages("sql"), IsEmpty());
+    EXPECT_THAT(rows("SELECT ID FROM " + stem), ElementsAre("1"));
 }
 
 TEST_P(StatementsTest, ReadOnlyModeRefusesEveryWriteBeforeItSendsAnything)

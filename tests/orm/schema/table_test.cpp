@@ -3,6 +3,7 @@
 #include <orm/key_text.h>
 #include <orm/table.h>
 
+#include <cmath>
 #include <functional>
 #include <limits>
 
@@ -119,21 +120,38 @@ TEST(Column, RefusesWhatAConfigurationCouldNotHold)
         {with_default(Value::LONGINT, 1.5), "Wrong default value '1.5' for LongInt column 'C'"},
         {with_default(Value::DECIMAL, "x"), "Wrong default value 'x' for Decimal column 'C'"},
         {with_default(Value::FLOAT, "1x"), "Wrong default value '1x' for Float column 'C'"},
+        {with_default(Value::FLOAT, std::nan("")),
+         "Wrong default value 'nan' for Float column 'C'"},
+        {with_default(Value::FLOAT, -HUGE_VAL), "Wrong default value '-inf' for Float column 'C'"},
+        {with_default(Value::STRING, String("a\0b", 3)),
+         "Wrong default value for String column 'C': XML cannot hold the byte 0x00 at offset 1 "
+         "of a text"},
+        {with_default(Value::STRING, "\xff"),
+         "Wrong default value for String column 'C': XML cannot hold the byte 0xFF at offset 0 "
+         "of a text"},
     };
     for (const auto &[make, message] : cases)
         EXPECT_ERROR(make(), MetaDataError, message);
 
-    const std::pair<int, Value> taken[] = {
-        {Value::INTEGER, "12"},
-        {Value::LONGINT, -7},
-        {Value::DATETIME, "sysdate"},
-        {Value::DATETIME, "SysDate"},
-        {Value::DECIMAL, Decimal("12.25")},
-        {Value::FLOAT, "1e-3"},
-        {Value::STRING, 1.5},
+    // What is taken is kept as a configuration holds it.
+    const struct {
+        int type;
+        Value given;
+        Value kept;
+    } taken[] = {
+        {Value::INTEGER, "12", LongInt(12)},
+        {Value::LONGINT, -7, LongInt(-7)},
+        {Value::DATETIME, "sysdate", "sysdate"},
+        {Value::DATETIME, "SysDate", "sysdate"},
+        {Value::DECIMAL, Decimal("12.25"), Decimal("12.25")},
+        {Value::FLOAT, "1e-3", 1e-3},
+        {Value::STRING, 1.5, "1.5"},
     };
-    for (const auto &[type, value] : taken)
-        EXPECT_EQ(Column("C", type, 0, 0, value).default_value(), value);
+    for (const auto &[type, given, kept] : taken) {
+        const Value value = Column("C", type, 0, 0, given).default_value();
+        EXPECT_EQ(value.get_type(), kept.get_type()) << given.as_string();
+        EXPECT_EQ(value, kept);
+    }
     EXPECT_EQ(Column("C", Value::STRING, std::numeric_limits<int>::max()).size(),
               std::size_t(std::numeric_limits<int>::max()));
 }

@@ -4,8 +4,14 @@
 #include "support/xml_schema.h"
 
 #include <orm/code_gen_error.h>
+#include <orm/ddl_generator.h>
+#include <orm/sql_dialect.h>
+#include <util/decimal.h>
 
 #include <boost/make_shared.hpp>
+
+#include <cmath>
+#include <sstream>
 
 #include <sys/stat.h>
 
@@ -197,6 +203,74 @@ TEST(ConfigWriter, WritesASchemaBuiltInCode)
     schema.add_relation(boost::make_shared<Relation>(relation));
     EXPECT_ERROR(MetaDataConfig{schema}, AssertError,
                  HasSubstr("rel.type() == Relation::ONE2MANY"));
+}
+
+String ddl_in_every_dialect(const Schema &schema)
+{
+    std::ostringstream script;
+    for (const char *dialect : {"SQLITE", "POSTGRES", "MYSQL", "ORACLE", "INTERBASE"})
+        SqlSchemaGenerator(schema, sql_dialect(dialect)).generate(script);
+    return script.str();
+}
+
+TEST(ConfigFile, AColumnBuiltInCodeSavesAsOneThatLoadsEqual)
+{
+    const int types[] = {Value::INTEGER, Value::LONGINT,  Value::STRING,
+                         Value::DECIMAL, Value::DATETIME, Value::FLOAT};
+    const Value defaults[] = {Value(),
+                              0,
+                              -5,
+                              LongInt(-9223372036854775807LL - 1),
+                              "",
+                              " ",
+                              "5",
+                              "-5",
+                              " 5",
+                              "+5",
+                              "1e3",
+                              "sysdate",
+                              "SYSDATE",
+                              0.1,
+                              -0.0,
+                              1e300,
+                              1.0 / 3,
+                              std::nan(""),
+                              HUGE_VAL,
+                              Decimal("-12.50"),
+                              Decimal("999999999999999.99"),
+                              "a'b",
+                              "a\\b",
+                              "line\nbreak\r\n",
+                              "\t",
+                              "\xc3\xa9",
+                              String("a\0b", 3),
+                              "\x01",
+                              "\xff",
+                              "&<>\"'",
+                              dt_make(2006, 11, 16)};
+    int taken = 0;
+    for (const int type : types)
+        for (const std::size_t size : {0, 255})
+            for (const Value &value : defaults) {
+                Schema schema;
+                try {
+                    auto table = boost::make_shared<Table>("T");
+                    *table << Column("ID", Value::LONGINT, 0, Column::PK)
+                           << Column("C", type, size, Column::NULLABLE, value);
+                    schema << table;
+                } catch (const MetaDataError &) {
+                    continue;
+                }
+                ++taken;
+                SCOPED_TRACE(MetaDataConfig(schema).save_xml());
+                Schema again;
+                MetaDataConfig(MetaDataConfig(schema).save_xml()).parse(again);
+                again.fill_fkeys();
+                EXPECT_EQ(dump_schema(again), dump_schema(schema));
+                EXPECT_EQ(ddl_in_every_dialect(again), ddl_in_every_dialect(schema));
+            }
+    // So that the loop cannot pass by taking none.
+    EXPECT_EQ(taken, 105);
 }
 
 TEST(ConfigFile, EverythingSurvivesARoundTrip)
