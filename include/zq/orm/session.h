@@ -115,7 +115,8 @@ public:
     /// ones Dirty, and deleted ones ToBeDeleted and back in the session. Values that the program
     /// wrote stay.
     void rollback();
-    /// Lets every object go, and rolls back.
+    /// Lets every object go, and rolls back. On a connection that is lost, which has nothing left
+    /// to roll back, it succeeds all the same.
     void clear();
 
 private:
