@@ -131,6 +131,32 @@ void work_in_threads()
     std::cout << "clients: " << first.get() << ' ' << second.get() << '\n';
 }
 
+void do_work_again_where_it_was_lost(Zq::LongInt id)
+{
+    Zq::SqlSource source(url);
+    source.set("busy_timeout", "10000"); // milliseconds to wait for another connection's lock
+    auto pool = std::make_unique<Zq::SqlPool>();
+    pool->add_source(source);
+    Zq::Engine engine(Zq::Engine::READ_WRITE, std::move(pool), source.id());
+
+    for (int attempt = 1;; ++attempt) {
+        try {
+            Zq::Session session(Zq::theSchema(), &engine);
+            Client::Holder client(session, id);
+            client->email = "ada@example.org";
+            session.commit();
+            return;
+        } catch (const Zq::ConnectionLost &) {
+            // The server has rolled back; a new session does the work again, on a new connection.
+        } catch (const Zq::DBError &error) {
+            if (error.native_code() != 5) // SQLite's "database is locked"
+                throw;
+        }
+        if (attempt == 3)
+            throw Zq::DBError("Gave up after three attempts");
+    }
+}
+
 void delete_with_a_log(Zq::LongInt id)
 {
     Zq::LogAppender appender(std::cerr);
@@ -186,6 +212,7 @@ int main()
         recover_from_an_error(session);
     }
     work_in_threads();
+    do_work_again_where_it_was_lost(id);
     delete_with_a_log(id);
     add_a_dialect();
 }

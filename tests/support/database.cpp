@@ -5,8 +5,10 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <chrono>
 #include <random>
 #include <stdexcept>
+#include <thread>
 
 // PostgreSQL's ODBC driver leaks a result when it loses its server.
 extern "C" const char *__lsan_default_suppressions()
@@ -88,15 +90,33 @@ String mariadb_settings()
            "/mariadb/socket\nUser=zqorm\nCharset=utf8mb4\n";
 }
 
-void administer(const Database &database, const String &sql)
+/// A connection to the server, outside the databases of the tests.
+std::unique_ptr<SqlConnection> connect_to_server(const Database &database)
 {
     const bool postgres = database.server == Database::postgres;
-    SqlConnection conn("ODBC", database.dialect,
-                       add_data_source(postgres ? postgres_settings() : mariadb_settings()));
+    auto conn = std::make_unique<SqlConnection>(
+        "ODBC", database.dialect,
+        add_data_source(postgres ? postgres_settings() : mariadb_settings()));
     // The suppression above can only match a driver that is still loaded at exit.
     dlopen("psqlodbcw.so", RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
-    conn.exec_direct(sql);
-    conn.commit();
+    return conn;
+}
+
+void administer(const Database &database, const String &sql)
+{
+    const auto conn = connect_to_server(database);
+    conn->exec_direct(sql);
+    conn->commit();
+}
+
+/// The first value of the first row.
+String query_value(SqlConnection &conn, const String &sql)
+{
+    const auto cursor = conn.new_cursor();
+    cursor->prepare(sql);
+    cursor->exec();
+    const auto row = cursor->fetch_row();
+    return row ? row->at(0).second.as_string() : String();
 }
 
 /// The modes of the Oracle stand-in. ORACLE alone is not strict: MariaDB would cut a text that is
@@ -125,7 +145,7 @@ String create_database(const Database &database, const String &name, const Strin
         return mariadb_settings() + "Database=" + name + '\n' +
                (is_oracle(database) ? "InitStmt=" + oracle_sql_mode + '\n' : "");
     default:
-        return "Driver=SQLite3\nDatabase=" + file + "\nFKSupport=1\nSyncPragma=OFF\nTimeout=2000\n";
+        return "Driver=SQLite3\nDatabase=" + file + "\nFKSupport=1\nSyncPragma=OFF\n";
     }
 }
 
@@ -196,6 +216,22 @@ void DatabaseTest::terminate_connections() const
     administer(database_, "SELECT pg_terminate_backend(pid, 60000) FROM pg_stat_activity "
                           "WHERE application_name = '" +
                               name_ + "'");
+}
+
+void DatabaseTest::end_connection(SqlConnection &conn) const
+{
+    if (database_.server == Database::postgres) {
+        administer(database_, "SELECT pg_terminate_backend(" +
+                                  query_value(conn, "SELECT pg_backend_pid()") + ", 60000)");
+        return;
+    }
+    const String id = query_value(conn, "SELECT CONNECTION_ID()");
+    const auto killer = connect_to_server(database_);
+    killer->exec_direct("KILL " + id);
+    // The server has ended it once it has left the list.
+    while (!query_value(*killer, "SELECT ID FROM INFORMATION_SCHEMA.PROCESSLIST WHERE ID = " + id)
+                .empty())
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
 }
 
 CommandResult DatabaseTest::run_client(const String &sql) const

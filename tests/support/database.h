@@ -90,6 +90,9 @@ protected:
 
     /// Has PostgreSQL end every connection to this test's database, and waits until they are gone.
     void terminate_connections() const;
+    /// Has the server end the connection, as a restart or a killed session would, and waits until
+    /// it is gone. Its query for its own id begins a transaction, if none was begun.
+    void end_connection(SqlConnection &conn) const;
 
     /// Runs SQL through the database's own command-line client (sqlite3, psql or mariadb), which
     /// stops at the first error. The output has one line per row, its values separated by tabs.

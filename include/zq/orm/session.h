@@ -120,7 +120,8 @@ public:
     /// Sessions on one connection share its transaction: a commit or a rollback through any of
     /// them, or through the engine, ends it for the objects of all.
     void rollback();
-    /// Lets every object go, and rolls back.
+    /// Lets every object go, and rolls back. On a connection that is lost, which has nothing left
+    /// to roll back, it succeeds all the same.
     void clear();
 
 private:

@@ -106,6 +106,11 @@ public:
     /// a longer name in silence, the library refuses it before it sends anything.
     virtual std::size_t max_name_length() const;
 
+    /// Where connections to a database wait for each other's locks on their own side, as those of
+    /// SQLite do: the statement that makes a connection wait `milliseconds` before it gives up;
+    /// empty, as by default, where the server does the waiting.
+    virtual String lock_wait_stmt(int milliseconds) const;
+
 private:
     String name_;
     String dual_;

@@ -12,7 +12,8 @@
 
 namespace Zq {
 
-/// A driver's side of one statement. Every failure raises DBError.
+/// A driver's side of one statement. Every failure raises DBError, ConnectionLost where the
+/// connection is gone.
 class ZQORM_API SqlCursorBackend : private NonCopyable {
 public:
     virtual ~SqlCursorBackend();
@@ -42,7 +43,8 @@ public:
     virtual void close();
 };
 
-/// A driver's side of one connection. Every failure raises DBError.
+/// A driver's side of one connection. Every failure raises DBError, ConnectionLost where the
+/// connection is gone.
 class ZQORM_API SqlConnectionBackend : private NonCopyable {
 public:
     virtual ~SqlConnectionBackend();

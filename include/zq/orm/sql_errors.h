@@ -4,13 +4,41 @@
 #include <util/errors.h>
 #include <util/string_type.h>
 
+#include <optional>
+
 namespace Zq {
 
 /// Root of the errors of database access. The drivers raise it with the database's own text for a
-/// statement, a connection, a commit or a rollback that fails, and for a connection that is lost.
+/// statement, a connection, a commit or a rollback that fails, and ConnectionLost for a connection
+/// that is lost.
 class ZQORM_API DBError : public RunTimeError {
 public:
     explicit DBError(const String &message) : RunTimeError(message) {}
+    DBError(const String &message, const String &sqlstate, std::optional<long> native_code)
+        : RunTimeError(message), sqlstate_(sqlstate), native_code_(native_code)
+    {}
+
+    /// The five characters of the SQL standard's code that an ODBC driver gives, such as "23505"
+    /// or "08S01". Empty where there is none: in the errors of SQLite's own driver, and in those
+    /// of this library.
+    const String &sqlstate() const { return sqlstate_; }
+    /// The database's own number for the error, where it gives one: SQLite's primary result code
+    /// (5 for a busy database) or the number of a server, such as MariaDB's 1062.
+    std::optional<long> native_code() const { return native_code_; }
+
+private:
+    String sqlstate_;
+    std::optional<long> native_code_;
+};
+
+/// The connection is gone: the server has ended it, for a restart or a killed session, or it can
+/// no longer be reached. The server has rolled back what the transaction wrote, and the connection
+/// is done with; the work is to be done again on a new one.
+class ZQORM_API ConnectionLost : public DBError {
+public:
+    ConnectionLost(const String &message, const String &sqlstate, std::optional<long> native_code)
+        : DBError(message, sqlstate, native_code)
+    {}
 };
 
 /// A query that had to yield exactly one row did not (select_row(), select1()), an UPDATE found

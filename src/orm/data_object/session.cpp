@@ -281,8 +281,13 @@ void Session::clear()
 {
     transaction_->forget();
     registry_->clear();
-    if (engine_)
+    if (!engine_)
+        return;
+    try {
         engine_->rollback();
+    } catch (const ConnectionLost &) {
+        // The server has rolled back with the connection, which is marked bad and lent no more.
+    }
 }
 
 } // namespace Zq

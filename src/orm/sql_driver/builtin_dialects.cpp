@@ -227,6 +227,11 @@ public:
 
     String unsized_string_type(bool, bool) override { return sql_type_name(Value::STRING); }
 
+    String lock_wait_stmt(int milliseconds) const override
+    {
+        return "PRAGMA busy_timeout = " + std::to_string(milliseconds);
+    }
+
     // SQLite has no decimal or date-time type, and keeps a NaN bound as a number as NULL. Its
     // native driver writes these forms as well.
     std::optional<Value>

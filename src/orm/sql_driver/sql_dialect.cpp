@@ -109,4 +109,9 @@ std::size_t SqlDialect::max_name_length() const
     return 0;
 }
 
+String SqlDialect::lock_wait_stmt(int) const
+{
+    return {};
+}
+
 } // namespace Zq

@@ -4,11 +4,18 @@
 #include "support/database.h"
 #include "support/expect_error.h"
 
+#include <map>
+#include <optional>
+
 namespace Zq {
 namespace {
 
+using testing::_;
+using testing::AllOf;
 using testing::ElementsAre;
 using testing::IsEmpty;
+using testing::Property;
+using testing::Throws;
 
 class Statements : public DatabaseTest {
 protected:
@@ -123,7 +130,47 @@ TEST_P(Statements, ForeignKeysAreEnforced)
     EXPECT_THROW(change(*conn, "INSERT INTO T VALUES (6)"), DBError);
 }
 
+TEST_P(Statements, AnErrorGivesTheCodesOfTheDatabase)
+{
+    struct Codes {
+        String sqlstate;
+        std::optional<long> native_code;
+    };
+    // PostgreSQL's driver numbers the errors its own way.
+    const std::map<String, Codes> duplicate_key = {{"sqlite", {"", 19}},
+                                                   {"sqlite_odbc", {"HY000", 19}},
+                                                   {"postgres", {"23505", std::nullopt}},
+                                                   {"mysql", {"23000", 1062}},
+                                                   {"oracle", {"23000", 1062}}};
+    const Codes &expected = duplicate_key.at(database().name);
+    const auto native_code = expected.native_code ? testing::Eq(expected.native_code)
+                                                  : testing::Matcher<std::optional<long>>(_);
+    EXPECT_THAT([&] { change(*conn, "INSERT INTO NUMBERS VALUES (1)"); },
+                Throws<DBError>(AllOf(Property(&DBError::sqlstate, expected.sqlstate),
+                                      Property(&DBError::native_code, native_code))));
+}
+
 INSTANTIATE_TEST_SUITE_P(Databases, Statements, all_databases(), database_name);
+
+using SQLiteLocks = DatabaseTest;
+INSTANTIATE_TEST_SUITE_P(Databases, SQLiteLocks, only_databases({"sqlite", "sqlite_odbc"}),
+                         database_name);
+
+TEST_P(SQLiteLocks, AreWaitedForFiveSecondsOrAsLongAsTheSourceSays)
+{
+    const auto wait_with = [&](const char *busy_timeout) {
+        SqlSource source(url());
+        if (busy_timeout)
+            source.set("busy_timeout", busy_timeout);
+        SqlConnection conn(source);
+        return texts(conn, "PRAGMA busy_timeout");
+    };
+    EXPECT_THAT(wait_with(nullptr), ElementsAre("5000"));
+    EXPECT_THAT(wait_with("250"), ElementsAre("250"));
+    EXPECT_THAT(wait_with("0"), ElementsAre("0"));
+    for (const char *bad : {"", "x", "-1", "1.5", "5s", "99999999999"})
+        EXPECT_ERROR(wait_with(bad), ValueError, "url parse error: option busy_timeout") << bad;
+}
 
 } // namespace
 } // namespace Zq

@@ -18,6 +18,24 @@ SQLPOINTER attribute(std::intptr_t number)
 bool db_link::connect(const String &dsn, const String &user, const String &password,
                       int login_timeout, bool autocommit)
 {
+    return log_in(login_timeout, autocommit, [&] {
+        return SQLConnect(conn_handle_, input_text(dsn), SQL_NTS, input_text(user), SQL_NTS,
+                          input_text(password), SQL_NTS);
+    });
+}
+
+bool db_link::connect(const String &connection_string, int login_timeout, bool autocommit)
+{
+    return log_in(login_timeout, autocommit, [&] {
+        SQLSMALLINT length = 0;
+        return SQLDriverConnect(conn_handle_, nullptr, input_text(connection_string), SQL_NTS,
+                                nullptr, 0, &length, SQL_DRIVER_NOPROMPT);
+    });
+}
+
+template <class Login>
+bool db_link::log_in(int login_timeout, bool autocommit, Login &&login)
+{
     release();
     env_ = allocate<SQL_HANDLE_ENV>(SQL_NULL_HANDLE);
     SQLSetEnvAttr(env_.get(), SQL_ATTR_ODBC_VERSION, attribute(SQL_OV_ODBC3), 0);
@@ -27,9 +45,7 @@ bool db_link::connect(const String &dsn, const String &user, const String &passw
         SQLSetConnectAttr(conn_handle_, SQL_ATTR_LOGIN_TIMEOUT, attribute(login_timeout), 0);
     if (!autocommit)
         SQLSetConnectAttr(conn_handle_, SQL_ATTR_AUTOCOMMIT, attribute(SQL_AUTOCOMMIT_OFF), 0);
-    note_connection(
-        SQL_SUCCEEDED(SQLConnect(conn_handle_, input_text(dsn), SQL_NTS, input_text(user), SQL_NTS,
-                                 input_text(password), SQL_NTS)));
+    note_connection(SQL_SUCCEEDED(login()));
     return connected_;
 }
 
@@ -73,6 +89,13 @@ void db_link::note_connection(bool connected)
         connected &&
         SQL_SUCCEEDED(SQLGetInfo(conn_handle_, SQL_DRIVER_NAME, name, sizeof name, nullptr)) &&
         std::strstr(reinterpret_cast<const char *>(name), "maodbc") != nullptr;
+}
+
+diagnostic db_link::last_error() const
+{
+    diagnostic failure = get_diag(SQL_HANDLE_DBC, conn_handle_);
+    failure.connection_dead = is_dead();
+    return failure;
 }
 
 bool db_link::end_transaction(SQLSMALLINT outcome)

@@ -15,6 +15,9 @@ public:
     /// A `login_timeout` of -1 leaves the driver manager's setting.
     bool connect(const String &dsn, const String &user, const String &password, int login_timeout,
                  bool autocommit);
+    /// The same through a connection string of "Name=value;" pairs, which name the data source and
+    /// settings for its driver to take in place of those of the data source.
+    bool connect(const String &connection_string, int login_timeout, bool autocommit);
     /// Works on a handle that stays the caller's to disconnect and free.
     bool attach(SQLHDBC handle);
     void release() noexcept;
@@ -31,9 +34,12 @@ public:
     bool reports_refusals_as_warnings() const { return refusals_as_warnings_; }
 
     SQLHDBC native_handle() const { return conn_handle_; }
-    String last_error_ex() const { return diagnostic_text(SQL_HANDLE_DBC, conn_handle_); }
+    /// Of the last call on the connection.
+    diagnostic last_error() const;
 
 private:
+    template <class Login>
+    bool log_in(int login_timeout, bool autocommit, Login &&login);
     bool end_transaction(SQLSMALLINT outcome);
     void note_connection(bool connected);
 

@@ -1,25 +1,32 @@
 #include "sql_driver/odbc/handle.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace zqodbc {
 
-bool get_diag(SQLSMALLINT type, SQLHANDLE handle, String &message, String &state)
+diagnostic get_diag(SQLSMALLINT type, SQLHANDLE handle)
 {
-    SQLCHAR state_text[SQL_SQLSTATE_SIZE + 1] = {};
-    SQLCHAR message_text[512] = {};
-    SQLINTEGER native_code = 0;
+    SQLCHAR state[SQL_SQLSTATE_SIZE + 1] = {};
+    SQLCHAR message[512] = {};
+    diagnostic found;
     SQLSMALLINT length = 0;
-    const bool found = SQL_SUCCEEDED(SQLGetDiagRec(type, handle, 1, state_text, &native_code,
-                                                   message_text, sizeof message_text - 1, &length));
-    message = found ? reinterpret_cast<const char *>(message_text) : "Can't get error message";
-    state = found ? reinterpret_cast<const char *>(state_text) : "UNKNOWN";
+    if (SQL_SUCCEEDED(SQLGetDiagRec(type, handle, 1, state, &found.native_code, message,
+                                    sizeof message - 1, &length))) {
+        found.found = true;
+        found.state = reinterpret_cast<const char *>(state);
+        found.message = reinterpret_cast<const char *>(message);
+    }
     return found;
 }
 
-String diagnostic_text(SQLSMALLINT type, SQLHANDLE handle)
+// Class 08 holds also the failures to connect, which have lost nothing. PostgreSQL ends the
+// sessions that it shuts down or that are terminated with 57P01 to 57P03.
+bool diagnostic::connection_lost() const
 {
-    String message, state;
-    get_diag(type, handle, message, state);
-    return state + ':' + message;
+    static const char *const lost_states[] = {"08S01", "08003", "08007", "57P01", "57P02", "57P03"};
+    return connection_dead || std::find(std::begin(lost_states), std::end(lost_states), state) !=
+                                  std::end(lost_states);
 }
 
 } // namespace zqodbc

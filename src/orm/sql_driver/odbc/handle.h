@@ -8,7 +8,7 @@
 #include <memory>
 
 /// A thin layer over the narrow-character ODBC 3 calls. It reports failure by result, and leaves
-/// the reason to last_error_ex().
+/// the reason to last_error().
 namespace zqodbc {
 
 using Zq::String;
@@ -36,11 +36,21 @@ inline SQLCHAR *input_text(const String &text)
     return reinterpret_cast<SQLCHAR *>(const_cast<char *>(text.c_str()));
 }
 
-/// The first diagnostic of the last call on the handle. If there is none, returns false and fills
-/// in placeholders.
-bool get_diag(SQLSMALLINT type, SQLHANDLE handle, String &message, String &state);
+/// The first diagnostic of the last call on a handle.
+struct diagnostic {
+    bool found = false;
+    String state = "UNKNOWN";
+    String message = "Can't get error message";
+    SQLINTEGER native_code = 0; ///< Meaningless unless found.
+    /// The driver has found the connection lost, which some report without a diagnostic.
+    bool connection_dead = false;
 
-/// The same as "SQLSTATE:message".
-String diagnostic_text(SQLSMALLINT type, SQLHANDLE handle);
+    /// "SQLSTATE:message".
+    String text() const { return state + ':' + message; }
+    /// Whether the failure was that the connection is gone.
+    bool connection_lost() const;
+};
+
+diagnostic get_diag(SQLSMALLINT type, SQLHANDLE handle);
 
 } // namespace zqodbc

@@ -2,6 +2,7 @@
 
 #include "sql_driver/odbc/statement.h"
 #include "sql_driver/row_filling_cursor.h"
+#include "sql_driver/sqlite_text/busy_timeout.h"
 #include "sql_driver/sqlite_text/comparisons.h"
 
 #include <orm/sql_dialect.h>
@@ -17,11 +18,21 @@ namespace {
 
 constexpr int nanoseconds_per_millisecond = 1'000'000;
 
+[[noreturn]] void raise(const zqodbc::diagnostic &failure)
+{
+    const String state = failure.found ? failure.state : String();
+    const std::optional<long> native_code =
+        failure.found ? std::optional<long>(failure.native_code) : std::nullopt;
+    if (failure.connection_lost())
+        throw ConnectionLost(failure.text(), state, native_code);
+    throw DBError(failure.text(), state, native_code);
+}
+
 template <class Handle>
 void check(bool succeeded, const Handle &handle)
 {
     if (!succeeded)
-        throw DBError(handle.last_error_ex());
+        raise(handle.last_error());
 }
 
 SQL_TIMESTAMP_STRUCT to_timestamp(const DateTime &time)
@@ -228,10 +239,18 @@ public:
     {
         dialect_ = dialect;
         const LoginOptions options = login_options(source);
+        const String lock_wait = lock_wait_stmt(dialect, source);
         ScopedLock lock(driver_mutex_);
-        check(link_.connect(source.db(), source.user(), source.passwd(), options.timeout,
-                            options.autocommit),
+        if (lock_wait.empty()) {
+            check(link_.connect(source.db(), source.user(), source.passwd(), options.timeout,
+                                options.autocommit),
+                  link_);
+            return;
+        }
+        check(link_.connect(sqlite_connection_string(source), options.timeout, options.autocommit),
               link_);
+        zqodbc::statement pragma;
+        check(pragma.execute_direct(link_, lock_wait), pragma);
     }
 
     void attach_raw_handle(SqlDialect *dialect, void *handle) override
@@ -274,7 +293,31 @@ private:
     void check_alive() const
     {
         if (link_.is_dead())
-            throw DBError("08S01:The connection is lost, and its transaction with it");
+            throw ConnectionLost("08S01:The connection is lost, and its transaction with it",
+                                 "08S01", std::nullopt);
+    }
+
+    /// The statement that makes the connection wait for the locks of others, where the dialect's
+    /// database leaves that to each connection, as SQLite does; empty elsewhere.
+    static String lock_wait_stmt(const SqlDialect *dialect, const SqlSource &source)
+    {
+        if (!dialect || dialect->lock_wait_stmt(0).empty())
+            return {};
+        return dialect->lock_wait_stmt(busy_timeout(source));
+    }
+
+    /// SQLite's driver waits for a lock as long as its data source's Timeout says, 100 seconds if
+    /// it says nothing, even where SQLite has refused at once since the lock cannot come while this
+    /// connection holds its own. A wait of 1 ms, which only a connection string can set, leaves the
+    /// waiting to SQLite. Such a string knows no quotes, and the driver has no users.
+    static String sqlite_connection_string(const SqlSource &source)
+    {
+        const String &dsn = source.db(), &password = source.passwd();
+        if (dsn.find_first_of(";{}") != String::npos ||
+            password.find_first_of(";{}") != String::npos)
+            throw DBError("SQLite's ODBC driver cannot be given a data source name or password "
+                          "with ';' or a brace");
+        return "DSN=" + dsn + ";Timeout=1" + (password.empty() ? String() : ";PWD=" + password);
     }
 
     Mutex &driver_mutex_;

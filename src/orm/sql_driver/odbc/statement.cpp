@@ -67,6 +67,7 @@ bool statement::open(db_link &link)
 {
     if (!close())
         return false;
+    link_ = &link;
     handle_ = allocate<SQL_HANDLE_STMT>(link.native_handle());
     refusals_as_warnings_ = link.reports_refusals_as_warnings();
     return handle_ != nullptr;
@@ -87,6 +88,18 @@ bool statement::close_cursor()
 {
     stage_ = stage::idle;
     return !handle_ || SQL_SUCCEEDED(SQLFreeStmt(handle_.get(), SQL_CLOSE));
+}
+
+// A handle that could not be allocated has no diagnostic; its link has the reason.
+diagnostic statement::last_error() const
+{
+    diagnostic failure = get_diag(SQL_HANDLE_STMT, handle_.get());
+    if (!link_)
+        return failure;
+    if (!failure.found)
+        return link_->last_error();
+    failure.connection_dead = link_->is_dead();
+    return failure;
 }
 
 int statement::count_columns() const

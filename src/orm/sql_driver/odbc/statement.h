@@ -51,7 +51,8 @@ public:
     /// Counted from 1, up to the size of columns().
     field_reader field(int number) const;
 
-    String last_error_ex() const { return diagnostic_text(SQL_HANDLE_STMT, handle_.get()); }
+    /// Of the last call on the statement, or on its link where the driver put the reason there.
+    diagnostic last_error() const;
 
 private:
     enum class stage { idle, executed, fetching };
@@ -61,6 +62,7 @@ private:
     bool is_server_refusal() const;
     bool describe();
 
+    const db_link *link_ = nullptr;
     std::deque<param_impl> params_; ///< Outlives the handle, which points into it.
     owned_handle<SQL_HANDLE_STMT> handle_;
     std::vector<col_descr> columns_;

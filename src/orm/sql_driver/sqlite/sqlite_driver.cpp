@@ -1,7 +1,9 @@
 #include "sql_driver/sqlite/sqlite_driver.h"
 
 #include "sql_driver/row_filling_cursor.h"
+#include "sql_driver/sqlite/sqlite_error.h"
 #include "sql_driver/sqlite/statement_cache.h"
+#include "sql_driver/sqlite_text/busy_timeout.h"
 
 #include <util/thread.h>
 
@@ -20,6 +22,7 @@ public:
 
     void open(SqlDialect *, const SqlSource &source) override
     {
+        const int busy_wait = busy_timeout(source);
         close();
         ScopedLock lock(driver_mutex_);
         // A connection belongs to one thread at a time, so SQLite need not lock it in every call.
@@ -27,11 +30,13 @@ public:
         const int code = sqlite3_open_v2(source.db().c_str(), &db_, flags, nullptr);
         owned_db_.reset(db_);
         if (code != SQLITE_OK)
-            throw DBError(sqlite3_errmsg(db_));
+            throw sqlite_error(db_);
+        // Without a wait, a write fails at once while another connection writes.
+        sqlite3_busy_timeout(db_, busy_wait);
         // SQLite checks the foreign keys that its tables declare only when told to, and can be told
         // only outside a transaction.
         if (sqlite3_exec(db_, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr) != SQLITE_OK)
-            throw DBError(sqlite3_errmsg(db_));
+            throw sqlite_error(db_);
     }
 
     void attach_raw_handle(SqlDialect *, void *handle) override
@@ -95,7 +100,7 @@ public:
     {
         watching_transaction([&] {
             if (sqlite3_exec(handle(), sql, nullptr, nullptr, nullptr) != SQLITE_OK)
-                throw DBError(sqlite3_errmsg(db_));
+                throw sqlite_error(db_);
         });
     }
 
@@ -121,7 +126,7 @@ private:
     sqlite3 *handle() const
     {
         if (!db_)
-            throw DBError(sqlite3_errstr(SQLITE_MISUSE));
+            throw sqlite_error(SQLITE_MISUSE);
         return db_;
     }
 

@@ -1,9 +1,9 @@
 #include "sql_driver/sqlite/statement.h"
 
+#include "sql_driver/sqlite/sqlite_error.h"
 #include "sql_driver/sqlite_text/comparisons.h"
 #include "sql_driver/sqlite_text/value_text.h"
 
-#include <orm/sql_errors.h>
 #include <util/string_utils.h>
 
 #include <algorithm>
@@ -44,7 +44,7 @@ SQLiteStatement::SQLiteStatement(sqlite3 *db, const String &sql)
     sqlite3_stmt *compiled = nullptr;
     sqlite3_prepare_v2(db, sql.c_str(), -1, &compiled, nullptr);
     if (!compiled)
-        throw DBError(sqlite3_errmsg(db));
+        throw sqlite_error(db);
     stmt_.reset(compiled);
     params_.resize(sqlite3_bind_parameter_count(compiled));
 }
@@ -54,17 +54,17 @@ void SQLiteStatement::execute(const Values &params)
     sqlite3_reset(stmt_.get());
     last_code_ = SQLITE_DONE;
     if (params.size() > params_.size())
-        throw DBError(sqlite3_errstr(SQLITE_RANGE));
+        throw sqlite_error(SQLITE_RANGE);
     if (params.size() < params_.size())
         make_idle();
     for (size_t i = 0; i < params.size(); ++i)
         if (bind(static_cast<int>(i + 1), params[i]) != SQLITE_OK)
-            throw DBError(last_error());
+            throw last_error();
     step();
     if (last_code_ == SQLITE_ROW)
         describe_columns();
     else if (last_code_ != SQLITE_DONE)
-        throw DBError(step_error_);
+        throw sqlite_error(step_error_, last_code_);
 }
 
 bool SQLiteStatement::fetch_into(ResultRow &row, const std::vector<int> &types)
@@ -72,7 +72,7 @@ bool SQLiteStatement::fetch_into(ResultRow &row, const std::vector<int> &types)
     if (last_code_ == SQLITE_DONE)
         return false;
     if (last_code_ != SQLITE_ROW)
-        throw DBError(step_error_);
+        throw sqlite_error(step_error_, last_code_);
     row.resize(columns_.size());
     for (size_t i = 0; i < row.size(); ++i) {
         if (row[i].first != columns_[i].name)
@@ -151,7 +151,7 @@ void SQLiteStatement::step()
     if (last_code_ == SQLITE_ROW || last_code_ == SQLITE_DONE)
         return;
     // Another statement may replace the connection's message before this one is reported.
-    step_error_ = last_error();
+    step_error_ = sqlite3_errmsg(sqlite3_db_handle(stmt_.get()));
     // One that found the database locked would stay in progress, and block the next commit.
     sqlite3_reset(stmt_.get());
 }
@@ -166,7 +166,7 @@ void SQLiteStatement::describe_columns()
     for (int i = 0; i < sqlite3_column_count(stmt_.get()); ++i) {
         const char *name = sqlite3_column_name(stmt_.get(), i);
         if (!name)
-            throw DBError(sqlite3_errstr(SQLITE_NOMEM));
+            throw sqlite_error(SQLITE_NOMEM);
         columns_.push_back({StrUtils::str_to_upper(name), holds_floats(stmt_.get(), i)});
     }
     described_at_ = compilations;
@@ -211,7 +211,7 @@ void SQLiteStatement::read_cell(int column, Value &cell, int type) const
     }
     const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, column));
     if (!text && sqlite3_errcode(sqlite3_db_handle(stmt)) == SQLITE_NOMEM)
-        throw DBError(last_error());
+        throw last_error();
     set_text({text ? text : "", static_cast<size_t>(sqlite3_column_bytes(stmt, column))});
 }
 
@@ -221,9 +221,9 @@ bool SQLiteStatement::is_float_parameter(double number) const
                        [&](const Parameter &param) { return param.real == number; });
 }
 
-const char *SQLiteStatement::last_error() const
+DBError SQLiteStatement::last_error() const
 {
-    return sqlite3_errmsg(sqlite3_db_handle(stmt_.get()));
+    return sqlite_error(sqlite3_db_handle(stmt_.get()));
 }
 
 } // namespace Zq

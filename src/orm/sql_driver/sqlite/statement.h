@@ -3,6 +3,7 @@
 #include "sql_driver/sqlite_text/comparisons.h"
 
 #include <orm/result_row.h>
+#include <orm/sql_errors.h>
 #include <util/non_copyable.h>
 
 #include <sqlite3.h>
@@ -57,7 +58,7 @@ private:
     void describe_columns();
     void read_cell(int column, Value &cell, int type) const;
     bool is_float_parameter(double number) const;
-    const char *last_error() const;
+    DBError last_error() const;
 
     std::unique_ptr<sqlite3_stmt, Finalize> stmt_;
     bool is_data_statement_;
@@ -66,7 +67,7 @@ private:
     std::vector<ResultColumn> columns_;
     int described_at_ = -1; ///< How often SQLite had recompiled it when columns_ was filled.
     int last_code_ = SQLITE_DONE;
-    String step_error_;
+    String step_error_; ///< The message of last_code_, if that is an error.
 };
 
 } // namespace Zq

@@ -50,8 +50,11 @@ namespace {
 using testing::AllOf;
 using testing::ElementsAre;
 using testing::HasSubstr;
+using testing::IsEmpty;
 using testing::Not;
+using testing::Property;
 using testing::StartsWith;
+using testing::Throws;
 
 TEST(OdbcLogin, AFailureNamesItsStateButNotThePassword)
 {
@@ -275,6 +278,40 @@ TEST_P(OdbcOnPostgres, ANumberThatNoDecimalHoldsIsAnError)
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, OdbcOnPostgres, only_databases({"postgres"}), database_name);
+
+using OdbcOnServers = Odbc;
+
+TEST_P(OdbcOnServers, EveryCallOnALostConnectionRaisesConnectionLost)
+{
+    using Call = std::function<void(SqlConnection &)>;
+    const std::vector<std::pair<const char *, Call>> calls = {
+        {"exec", [](SqlConnection &lost) { lost.exec({3}); }},
+        {"query", [](SqlConnection &lost) { texts(lost, all_numbers); }},
+        {"exec_direct", [](SqlConnection &lost) { lost.exec_direct("DELETE FROM NUMBERS"); }},
+        // PostgreSQL's driver prepares without asking the server.
+        {"prepare",
+         [](SqlConnection &lost) {
+             lost.prepare(all_numbers);
+             lost.exec();
+         }},
+        {"commit", [](SqlConnection &lost) { lost.commit(); }},
+        {"rollback", [](SqlConnection &lost) { lost.rollback(); }},
+    };
+    for (const auto &[name, call] : calls) {
+        const auto lost = connect();
+        change(*lost, "INSERT INTO NUMBERS VALUES (2)");
+        lost->prepare("INSERT INTO NUMBERS VALUES (?)");
+        end_connection(*lost);
+        EXPECT_THAT([&] { call(*lost); },
+                    Throws<ConnectionLost>(Property(&DBError::sqlstate, Not(IsEmpty()))))
+            << name;
+        EXPECT_TRUE(lost->bad()) << name;
+    }
+    EXPECT_THAT(texts(*connect(), all_numbers), ElementsAre("1"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Databases, OdbcOnServers, only_databases({"postgres", "mysql", "oracle"}),
+                         database_name);
 
 using OdbcOnMysql = Odbc;
 
