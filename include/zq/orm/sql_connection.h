@@ -81,6 +81,8 @@ private:
 
     explicit SqlCursor(SqlConnection &conn);
     bool echoing() const;
+    /// Logs the row that a fetch has read, or its end; returns `fetched`.
+    bool echo_fetch(bool fetched, const ResultRow &row);
     /// Frees the statement, which the destructor would do without a word.
     void close();
 
