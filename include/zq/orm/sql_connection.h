@@ -134,6 +134,7 @@ public:
 
     /// Logs the SQL, parameters and rows of the cursors made from now on.
     void set_echo(bool echo) { echo_ = echo; }
+    bool echo() const { return echo_; }
     /// Has the cursors made from now on number their markers, if the driver wants that.
     void set_convert_params(bool convert) { convert_params_ = convert; }
     /// Logs to a new child "sql" of `parent`, or nowhere if it is null.
