@@ -97,11 +97,14 @@ std::uint64_t get(const Database &db, Shape shape)
 std::uint64_t update(const Database &db, Shape)
 {
     std::vector<Order> orders = all_orders(db);
-    Statement update(db.handle(), "UPDATE order_tbl SET quantity = ? WHERE id = ?");
+    // Every column, as a mapper that does not track each one writes them.
+    Statement update(db.handle(), "UPDATE order_tbl SET client_id = ?, memo = ?, quantity = ?, "
+                                  "total = ? WHERE id = ?");
     db.exec("BEGIN");
     for (Order &order : orders) {
-        sqlite3_bind_int(update, 1, ++order.quantity);
-        sqlite3_bind_int64(update, 2, order.id);
+        ++order.quantity;
+        bind_order(update, order);
+        sqlite3_bind_int64(update, 5, order.id);
         update.run();
     }
     db.exec("COMMIT");

@@ -49,6 +49,16 @@ public:
         return lines;
     }
 
+    /// How many statements were run: one that was prepared once counts at each run.
+    size_t runs() const
+    {
+        size_t count = 0;
+        for (const String &message : messages("sql"))
+            for (const char *lead : {"exec prepared:", "exec_direct: "})
+                count += message.rfind(lead, 0) == 0;
+        return count;
+    }
+
     /// The only call that is not safe while another thread logs.
     const std::vector<LogRecord> &records() const { return records_; }
 

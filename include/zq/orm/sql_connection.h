@@ -81,6 +81,8 @@ private:
 
     explicit SqlCursor(SqlConnection &conn);
     bool echoing() const;
+    /// Logs the row that a fetch has read, or its end; returns `fetched`.
+    bool echo_fetch(bool fetched, const ResultRow &row);
     /// Frees the statement, which the destructor would do without a word.
     void close();
 
@@ -132,6 +134,7 @@ public:
 
     /// Logs the SQL, parameters and rows of the cursors made from now on.
     void set_echo(bool echo) { echo_ = echo; }
+    bool echo() const { return echo_; }
     /// Has the cursors made from now on number their markers, if the driver wants that.
     void set_convert_params(bool convert) { convert_params_ = convert; }
     /// Logs to a new child "sql" of `parent`, or nowhere if it is null.

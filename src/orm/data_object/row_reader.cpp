@@ -24,15 +24,41 @@ ResultRow *RowReader::read(EngineBase &engine, const DataObject &obj)
     if (obj.table().pk_indices().empty())
         return nullptr;
     Query &query = query_for(engine, obj);
-    const auto cursor = engine.get_conn()->new_cursor();
-    cursor->prepare(query.sql);
-    cursor->exec(query.params);
-    if (!cursor->fetch_into(query.row, query.types))
-        return nullptr;
-    bool unique = true;
-    for (ResultRow surplus; cursor->fetch_into(surplus);)
-        unique = false;
-    return unique ? &query.row : nullptr;
+    SqlCursor &cursor = prepared_cursor(query, *engine.get_conn());
+    try {
+        cursor.exec(query.params);
+        if (!cursor.fetch_into(query.row, query.types))
+            return nullptr;
+        bool unique = true;
+        for (ResultRow surplus; cursor.fetch_into(surplus);)
+            unique = false;
+        return unique ? &query.row : nullptr;
+    } catch (...) {
+        // The connection has marked itself bad; what the statement is left in is not known.
+        query.cursor.reset();
+        throw;
+    }
+}
+
+void RowReader::close_cursors() noexcept
+{
+    for (auto &[table, query] : queries_)
+        query.cursor.reset();
+    null_key_query_.cursor.reset();
+}
+
+// A cursor echoes as its connection did when it was made: a change of the echo needs a new one.
+SqlCursor &RowReader::prepared_cursor(Query &query, SqlConnection &conn)
+{
+    if (!query.cursor || query.conn != &conn || query.echo != conn.echo()) {
+        query.cursor.reset();
+        auto cursor = conn.new_cursor();
+        cursor->prepare(query.sql);
+        query.cursor = std::move(cursor);
+        query.conn = &conn;
+        query.echo = conn.echo();
+    }
+    return *query.cursor;
 }
 
 RowReader::Query &RowReader::query_for(EngineBase &engine, const DataObject &obj)
@@ -57,6 +83,7 @@ void RowReader::render(Query &query, EngineBase &engine, const DataObject &obj)
     SelectExpr select(all_columns(table));
     select.from_(Expression(table.name())).where_(KeyFilter(key));
     SqlGeneratorContext context;
+    query.cursor.reset();
     query.sql = select.generate_sql(engine.sql_options(), &context);
     query.params = std::move(context.params);
     query.types.clear();

@@ -61,6 +61,7 @@ Session::~Session()
     } catch (...) {
         // The connection has logged the failure and marked itself bad; it commits nothing.
     }
+    reader_->close_cursors();
 }
 
 void Session::clone_engine(EngineSource *engine)

@@ -190,9 +190,10 @@ public:
 
     LongInt read()
     {
-        if (sql_.empty())
+        if (sql_.empty()) {
             sql_ = dialect_.select_last_inserted_id(table_.name());
-        cursor_->prepare(sql_);
+            cursor_->prepare(sql_);
+        }
         cursor_->exec();
         LongInt id = 0;
         // The row is kept from one read to the next, with its storage and column name.

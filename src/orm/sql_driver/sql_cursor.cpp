@@ -112,22 +112,22 @@ long long SqlCursor::row_count()
     return conn_.guarded([&] { return backend_->row_count(); });
 }
 
-bool SqlCursor::fetch_into(ResultRow &row)
-{
-    return conn_.guarded([&] {
-        const bool fetched = backend_->fetch_into(row);
-        if (echoing())
-            conn_.debug("fetch: " + (fetched ? describe_row(row) : "no more rows"));
-        return fetched;
-    });
-}
-
-// The echo shows every row as the plain fetch gives it.
-bool SqlCursor::fetch_into(ResultRow &row, const std::vector<int> &types)
+// The echo shows each row as the fetch has read it, and never chooses how it is read.
+bool SqlCursor::echo_fetch(bool fetched, const ResultRow &row)
 {
     if (echoing())
-        return fetch_into(row);
-    return conn_.guarded([&] { return backend_->fetch_typed_into(row, types); });
+        conn_.debug("fetch: " + (fetched ? describe_row(row) : "no more rows"));
+    return fetched;
+}
+
+bool SqlCursor::fetch_into(ResultRow &row)
+{
+    return conn_.guarded([&] { return echo_fetch(backend_->fetch_into(row), row); });
+}
+
+bool SqlCursor::fetch_into(ResultRow &row, const std::vector<int> &types)
+{
+    return conn_.guarded([&] { return echo_fetch(backend_->fetch_typed_into(row, types), row); });
 }
 
 std::unique_ptr<ResultRow> SqlCursor::fetch_row()

@@ -342,7 +342,7 @@ TEST_P(StoredLinkTest, ACycleIsRefusedThoughItsChainIsNotInMemory)
         EXPECT_ERROR(link(top, "parent", lazy("T_NODE", id)), CycleDetected,
                      "Cycle detected in the graph of objects");
         // One query for each row of the chain that was not loaded yet.
-        EXPECT_EQ(log.statements().size(), id == 2 ? 1u : 2u);
+        EXPECT_EQ(log.runs(), id == 2 ? 1u : 2u);
     }
     EXPECT_EQ(top->status(), DataObject::Sync);
     EXPECT_TRUE(top->get("PARENT_ID").is_null());

@@ -31,6 +31,8 @@ TEST_P(SessionTest, InsertsMastersFirstAndHandsTheirGeneratedKeysDown)
     EXPECT_THAT(log.statements("INSERT"),
                 ElementsAre(HasSubstr("T_CLIENT"), HasSubstr("T_TICKET"), HasSubstr("T_ORDER"),
                             HasSubstr("T_INVOICE")));
+    // Where the database tells the key that it gave, it is asked with one statement for each table.
+    EXPECT_LE(log.statements("SELECT LAST_INSERT").size(), log.statements("INSERT").size());
     EXPECT_THAT(log.messages("orm"), ElementsAre("flush started", "flush finished OK"));
     // Keys are given in the order in which the objects were created, not saved.
     EXPECT_THAT(committed_rows("SELECT * FROM T_CLIENT"), ElementsAre("1 ann 3", "2 NULL 3"));
@@ -58,6 +60,23 @@ TEST_P(SessionTest, AnObjectSavedWithTheKey0HasTheKeyOfItsRow)
     EXPECT_THAT(committed_rows("SELECT ID, NAME FROM T_CLIENT"), ElementsAre("0 zero"));
     EXPECT_THAT(rows("SELECT CLIENT_ID, MEMO FROM T_ORDER"), ElementsAre("0 its"));
     EXPECT_EQ(lazy("T_CLIENT", 0), zero);
+}
+
+// The statement that reads a row by its key is prepared once for each table, and echoes as the
+// session's logging says at each read.
+TEST_P(SessionTest, ReadsRowsByKeyWithOneStatementForEachTable)
+{
+    given("T_CLIENT (ID, NAME)", {"1, 'a'", "2, 'b'", "3, 'c'", "4, 'd'"});
+    for (const LongInt id : {1, 2, 3})
+        EXPECT_EQ(lazy("T_CLIENT", id)->get("NAME"), String(1, char('a' + id - 1)));
+    EXPECT_THAT(log.statements(), ElementsAre(StartsWith("SELECT T_CLIENT.ID")));
+    EXPECT_EQ(log.runs(), 3u);
+
+    session->engine()->get_conn()->set_echo(false);
+    EXPECT_EQ(lazy("T_CLIENT", 4)->get("NAME"), "d");
+    session->engine()->get_conn()->set_echo(true);
+    EXPECT_THROW(lazy("T_CLIENT", 5)->get("NAME"), ObjectNotFoundByKey);
+    EXPECT_EQ(log.runs(), 4u);
 }
 
 TEST_P(SessionTest, ATreeIsWrittenLevelByLevelAndReadBack)

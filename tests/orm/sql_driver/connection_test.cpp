@@ -54,6 +54,26 @@ TEST_F(SqlConnectionTest, EchoesEveryStepOfCursorsMadeWhileEchoIsOn)
         EXPECT_EQ(record.get_level(), LEVEL_DEBUG);
 }
 
+// A program that turns the echo on must still run the fetch it runs without it.
+TEST_F(SqlConnectionTest, TheEchoLogsATypedFetchWithoutChangingIt)
+{
+    SqlConnection sqlite("SQLITE", "SQLITE", ":memory:");
+    sqlite.init_logger(log.logger().get());
+    for (const bool echo : {false, true}) {
+        sqlite.set_echo(echo);
+        const auto cursor = sqlite.new_cursor();
+        cursor->prepare("SELECT 7 AS N, 'x' AS S");
+        SqlResultSet rows = cursor->exec();
+        ResultRow row;
+        ASSERT_TRUE(rows.fetch_into(row, {Value::LONGINT, Value::STRING}));
+        EXPECT_EQ(row[0].second.get_type(), Value::LONGINT) << "echo " << echo;
+        EXPECT_FALSE(rows.fetch_into(row, {Value::LONGINT, Value::STRING}));
+    }
+    EXPECT_THAT(log.messages("sql"),
+                ElementsAre("prepare: SELECT 7 AS N, 'x' AS S",
+                            "exec prepared:", "fetch: N=7 S='x' ", "fetch: no more rows"));
+}
+
 TEST_F(SqlConnectionTest, NumbersMarkersOnlyWhenAskedToAndTheDriverWantsIt)
 {
     open();
