@@ -174,6 +174,12 @@ TEST_P(ExistingDatabase, AKeyOfForeignKeyColumns)
     EXPECT_EQ(gadget_id, 1);
     EXPECT_EQ(part.gadget->id.value(), 1);
     EXPECT_EQ(part.position.value(), 2);
+
+    Part::Holder added(session);
+    added->position = 3;
+    added->gadget = Gadget(session, 1);
+    session.commit();
+    EXPECT_EQ(client("SELECT gadget_id, position FROM part WHERE position = 3;"), "1\t3\n");
 }
 
 TEST_P(ExistingDatabase, AQueryFilteredPagedAndLocked)
