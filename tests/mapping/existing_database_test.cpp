@@ -234,6 +234,17 @@ TEST_P(ExistingDatabase, TablesThatReferToEachOther)
     Member other(session);
     const auto none = other.get_slaves("led");
     EXPECT_EQ(none.begin(), none.end());
+
+    // A plain column orders nothing: the member goes first, before the team that it names.
+    session.clear();
+    Member::Holder early(session);
+    early->id = 6;
+    early->team_id = 2;
+    Team::Holder second(session);
+    second->id = 2;
+    second->lead = Member(session, 5);
+    EXPECT_THROW(session.commit(), DBError);
+    EXPECT_EQ(client("SELECT COUNT(*) FROM member;"), "1\n");
 }
 
 } // namespace
