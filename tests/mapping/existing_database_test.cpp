@@ -234,6 +234,8 @@ TEST_P(ExistingDatabase, TablesThatReferToEachOther)
     Member other(session);
     const auto none = other.get_slaves("led");
     EXPECT_EQ(none.begin(), none.end());
+    EXPECT_ERROR(other.led->id.value(), NoDataObject,
+                 "No ROW data is associated with DomainObject: Member.led has no slave");
 
     // A plain column orders nothing: the member goes first, before the team that it names.
     session.clear();
