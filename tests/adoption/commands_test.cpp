@@ -42,7 +42,13 @@ TEST(Documents, TheirCommandsRunInOrderInAFreshShell)
     EXPECT_NE(result.out.find(emma, first + 1), std::string::npos) << result.out;
     EXPECT_NE(result.out.find("\nstored at the second attempt: Grace\n"), std::string::npos);
     EXPECT_TRUE(fs::exists(folder.path("home/.local/bin/zqorm_gen")));
-    EXPECT_TRUE(fs::exists(folder.path("source/build/guide/model/Client.h")));
+    // What the comments beside the generator's commands say that each file includes.
+    for (const auto &[file, include] :
+         {std::pair{"slash/Client.cpp", "model/Client.h"},
+          std::pair{"bare/Client.cpp", "modelClient.h"}, std::pair{"none/Client.cpp", "Client.h"}})
+        EXPECT_EQ(folder.run("head -n 1 source/build/guide/" + std::string(file)).out,
+                  "#include \"" + std::string(include) + "\"\n")
+            << file;
 }
 
 } // namespace

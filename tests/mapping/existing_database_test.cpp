@@ -174,6 +174,12 @@ TEST_P(ExistingDatabase, AKeyOfForeignKeyColumns)
     EXPECT_EQ(gadget_id, 1);
     EXPECT_EQ(part.gadget->id.value(), 1);
     EXPECT_EQ(part.position.value(), 2);
+
+    Part::Holder added(session);
+    added->position = 3;
+    added->gadget = Gadget(session, 1);
+    session.commit();
+    EXPECT_EQ(client("SELECT gadget_id, position FROM part WHERE position = 3;"), "1\t3\n");
 }
 
 TEST_P(ExistingDatabase, AQueryFilteredPagedAndLocked)
@@ -228,6 +234,19 @@ TEST_P(ExistingDatabase, TablesThatReferToEachOther)
     Member other(session);
     const auto none = other.get_slaves("led");
     EXPECT_EQ(none.begin(), none.end());
+    EXPECT_ERROR(other.led->id.value(), NoDataObject,
+                 "No ROW data is associated with DomainObject: Member.led has no slave");
+
+    // A plain column orders nothing: the member goes first, before the team that it names.
+    session.clear();
+    Member::Holder early(session);
+    early->id = 6;
+    early->team_id = 2;
+    Team::Holder second(session);
+    second->id = 2;
+    second->lead = Member(session, 5);
+    EXPECT_THROW(session.commit(), DBError);
+    EXPECT_EQ(client("SELECT COUNT(*) FROM member;"), "1\n");
 }
 
 } // namespace
