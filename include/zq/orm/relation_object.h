@@ -2,6 +2,8 @@
 
 #include <orm/data_object.h>
 
+#include <unordered_set>
+
 namespace Zq {
 
 /// The slaves of one master under one relation, in the order they were linked. It keeps them alive.
@@ -49,13 +51,14 @@ public:
     void lazy_load_slaves();
     /// Copies the master's key into every slave.
     void refresh_slaves_fkeys();
-    /// Checks that every slave but `kept` may be let go, loading those that are Ghosts.
+    using Kept = std::unordered_set<const DataObject *>;
+    /// Checks that every slave but those `kept` may be let go, loading those that are Ghosts.
     /// @throws the errors of DataObject::set_free_from(), before anything has changed.
-    void check_let_go(const DataObject *kept = nullptr);
-    /// Lets every slave but `kept` go, as DataObject::set_free_from() does; they stay in their
-    /// session. Checks them all first.
+    void check_let_go(const Kept &kept = {});
+    /// Lets every slave but those `kept` go, as DataObject::set_free_from() does; they stay in
+    /// their session. Checks them all first.
     /// @throws the errors of check_let_go(); then nothing has changed.
-    void let_go(const DataObject *kept = nullptr);
+    void let_go(const Kept &kept = {});
 
     /// DataObject::calc_depth() for every slave.
     /// @throws CycleDetected if `origin` is among or below them.

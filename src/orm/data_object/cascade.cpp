@@ -12,7 +12,35 @@ namespace Zq {
 /// since a chain of slaves may be as long as a table.
 class Cascade {
 public:
-    explicit Cascade(DeletionMode mode) : mode_(mode) {}
+    /// A pass that is not a dry run lets no slave go that `doomed` holds: it deletes them.
+    explicit Cascade(DeletionMode mode, RelationObject::Kept doomed = {})
+        : mode_(mode), doomed_(std::move(doomed))
+    {}
+
+    /// The objects that a dry run has found to be deleted.
+    const RelationObject::Kept &doomed() const { return doomed_; }
+
+    /// Applies the rules of every relation of `master`, and unless it is a dry run has it give up
+    /// its lists. A dry run then checks the slaves that are to be let go.
+    void run_below(DataObject &master, int depth)
+    {
+        for (const auto &[relation, slaves] : master.master_relations_)
+            run(*slaves, depth);
+        if (!dry()) {
+            ObjectList released;
+            master.release_slaves(released);
+        }
+        check_frees();
+    }
+
+    /// A dry run checks the slaves that set-null rules let go last, when it knows which of them
+    /// the deletion deletes: those need no null.
+    void check_frees()
+    {
+        for (const RelationObject::Ptr &slaves : frees_)
+            slaves->check_let_go(doomed_);
+        frees_.clear();
+    }
 
     void run(RelationObject &slaves, int depth)
     {
@@ -51,7 +79,9 @@ private:
 
         switch (slaves.relation_info().cascade()) {
         case Relation::Nullify:
-            return dry() ? slaves.check_let_go() : slaves.let_go();
+            if (dry())
+                return frees_.push_back(&slaves);
+            return slaves.let_go(doomed_);
         case Relation::Delete:
             return schedule_deletion(slaves, depth);
         default:
@@ -76,28 +106,29 @@ private:
         }
         if (mode_ == DelNormal)
             return obj.delete_object(DelNormal, depth);
-        if (checked_.count(&obj))
+        if (dry() && !doomed_.insert(&obj).second)
             return;
 
         obj.begin_deletion(mode_, depth);
         const auto &lists = obj.master_relations();
         if (!dry())
             steps_.push_back({Step::Leave, depth, &obj, nullptr});
-        else if (!lists.empty())
-            checked_.insert(&obj);
         for (auto entry = lists.end(); entry != lists.begin();)
             steps_.push_back({Step::ApplyRule, depth + 1, nullptr, (--entry)->second});
     }
 
     DeletionMode mode_;
     std::vector<Step> steps_;
-    /// The masters that a dry run has been through; there may be many ways down to one.
-    std::unordered_set<const DataObject *> checked_;
+    /// What a dry run has been through; there may be many ways down to one.
+    RelationObject::Kept doomed_;
+    std::vector<RelationObject::Ptr> frees_;
 };
 
 void RelationObject::delete_master(DeletionMode mode, int depth)
 {
-    Cascade(mode).run(*this, depth);
+    Cascade cascade(mode);
+    cascade.run(*this, depth);
+    cascade.check_frees();
 }
 
 void DataObject::delete_object(DeletionMode mode, int depth)
@@ -106,25 +137,18 @@ void DataObject::delete_object(DeletionMode mode, int depth)
         return;
     const Ptr alive(this);
     begin_deletion(mode, depth);
+    Cascade check(DelDryRun);
     if (mode != DelUnchecked)
-        delete_master_relations(DelDryRun, depth + 1);
+        check.run_below(*this, depth + 1);
     if (mode == DelDryRun)
         return;
-    delete_master_relations(DelUnchecked, depth + 1);
+    Cascade(DelUnchecked, check.doomed()).run_below(*this, depth + 1);
     finish_deletion();
 }
 
 void DataObject::delete_master_relations(DeletionMode mode, int depth)
 {
-    if (master_relations_.empty())
-        return;
-    Cascade cascade(mode);
-    for (const auto &[relation, slaves] : master_relations_)
-        cascade.run(*slaves, depth);
-    if (mode != DelDryRun) {
-        ObjectList released;
-        release_slaves(released);
-    }
+    Cascade(mode).run_below(*this, depth);
 }
 
 void DataObject::begin_deletion(DeletionMode mode, int depth)

@@ -88,9 +88,10 @@ void DataObject::link_alone(DataObject *master, Ptr slave, const Relation &relat
     // The slave that the database has under a stored master is let go as well.
     if (master->session_ && master->status_ != New)
         slaves.lazy_load_slaves();
-    slaves.check_let_go(slave.get());
+    const RelationObject::Kept kept{slave.get()};
+    slaves.check_let_go(kept);
     attach(master, slave, relation);
-    slaves.let_go(slave.get());
+    slaves.let_go(kept);
 }
 
 void DataObject::attach(DataObject *master, Ptr slave, const Relation &relation)

@@ -205,21 +205,21 @@ void RelationObject::drop_unidentifiable_slaves()
             remove_slave(*slave);
 }
 
-void RelationObject::check_let_go(const DataObject *kept)
+void RelationObject::check_let_go(const Kept &kept)
 {
     for (const DataObject::Ptr &slave : snapshot()) {
         // Loading may show that the row has gone to another master, which is to keep it.
         slave->lazy_load();
-        if (slave != kept && contains(slave.get()))
+        if (!kept.count(slave.get()) && contains(slave.get()))
             slave->check_may_be_freed(relation_info_);
     }
 }
 
-void RelationObject::let_go(const DataObject *kept)
+void RelationObject::let_go(const Kept &kept)
 {
     check_let_go(kept);
     for (const DataObject::Ptr &slave : snapshot())
-        if (slave != kept) {
+        if (!kept.count(slave.get())) {
             if (contains(slave.get()))
                 slave->set_free_from(this);
             exclude_slave(slave.get());

@@ -5,6 +5,7 @@
 #include "schema/sql_name.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 #include <orm/engine.h>
@@ -230,10 +231,24 @@ void require_row(EngineBase &engine, const Table &table, const Values &row)
         throw NoDataFound("UPDATE found no row for " + key2str(key));
 }
 
+/// Whether MySQL stores `value` in an integer column as 0: it rounds a fraction, and reads the
+/// number in a text.
 bool is_zero(const Value &value)
 {
-    return (value.get_type() == Value::INTEGER || value.get_type() == Value::LONGINT) &&
-           value.as_longint() == 0;
+    Value number;
+    switch (value.get_type()) {
+    case Value::INTEGER:
+    case Value::LONGINT:
+        return value.as_longint() == 0;
+    case Value::DECIMAL:
+    case Value::FLOAT:
+        return std::abs(value.as_float()) < 0.5;
+    case Value::STRING:
+        return number.set_converted(value.read_as_string(), Value::FLOAT) &&
+               std::abs(number.as_float()) < 0.5;
+    default:
+        return false;
+    }
 }
 
 /// A row that the database would store under a key other than its own is refused, before any

@@ -104,6 +104,51 @@ TEST_P(DeleteTest, ASetNullThatANotNullForeignKeyRefusesIsRefusedBeforeAnythingC
     EXPECT_THAT(rows("SELECT ID, M_ID FROM BOUND"), ElementsAre("1 1"));
 }
 
+TEST_P(DeleteTest, ASlaveThatTheSameDeletionDeletesIsNotSetNull)
+{
+    // A part belongs to its machine, which deletes it, and to a group of the machine, which lets
+    // its parts go; but a part's key to its group cannot be null.
+    open(R"(
+        <table name="MACHINE" class="Machine">
+          <column name="ID" type="longint"><primary-key/></column>
+        </table>
+        <table name="GRP" class="Group">
+          <column name="ID" type="longint"><primary-key/></column>
+          <column name="MACHINE_ID" type="longint"><foreign-key table="MACHINE"/></column>
+        </table>
+        <table name="PART" class="Part">
+          <column name="ID" type="longint"><primary-key/></column>
+          <column name="GRP_ID" type="longint" null="false"><foreign-key table="GRP"/></column>
+          <column name="MACHINE_ID" type="longint"><foreign-key table="MACHINE"/></column>
+        </table>
+        <relation type="one-to-many" cascade="delete">
+          <one class="Machine" property="groups"/><many class="Group" property="machine"/>
+        </relation>
+        <relation type="one-to-many" cascade="set-null">
+          <one class="Group" property="parts"/><many class="Part" property="group"/>
+        </relation>
+        <relation type="one-to-many" cascade="delete">
+          <one class="Machine" property="parts"/><many class="Part" property="machine"/>
+        </relation>)",
+         connect());
+    given("MACHINE", {"1", "2", "3"});
+    given("GRP", {"1, 1", "2, 2", "3, 3"});
+    given("PART", {"1, 1, 1", "2, 2, 2", "3, 3, NULL"});
+
+    // The groups are gone through first, as the schema has them; on machine 2 the parts are.
+    lazy("MACHINE", 1)->delete_object();
+    lazy("MACHINE", 2)->get_slaves("parts");
+    lazy("MACHINE", 2)->delete_object();
+    // The part of group 3 is no machine's, and would stay with a null.
+    EXPECT_ERROR(lazy("MACHINE", 3)->delete_object(), ORMError,
+                 "Can't set value of PART.GRP_ID with NULL: the column is NOT NULL");
+    EXPECT_EQ(lazy("GRP", 3)->status(), DataObject::Sync);
+    session->commit();
+    EXPECT_THAT(rows("SELECT ID FROM MACHINE"), ElementsAre("3"));
+    EXPECT_THAT(rows("SELECT ID FROM GRP"), ElementsAre("3"));
+    EXPECT_THAT(rows("SELECT ID, GRP_ID, MACHINE_ID FROM PART"), ElementsAre("3 3 NULL"));
+}
+
 TEST_P(DeleteTest, EveryPassAndEveryDepthIsLogged)
 {
     given_clients();

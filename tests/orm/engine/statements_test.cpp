@@ -79,9 +79,15 @@ TEST_P(StatementsTest, AKeyOf0IsStoredAsItIsOrRefusedBeforeAnyRowIsWritten)
         EXPECT_THAT(rows("SELECT ID, NAME FROM T_CLIENT"), ElementsAre("0 zero", "5 five"));
         return;
     }
-    EXPECT_ERROR(insert(), BadSQLOperation,
-                 "cannot insert the key 0 into T_CLIENT.ID: "
-                 "the database generates a key in its place");
+    // MySQL takes each of these for 0: it rounds a fraction, and reads the number in a text.
+    for (const Value &key :
+         {Value(0), Value(LongInt(0)), Value(" +0.4"), Value(Decimal("-0.4")), Value(0.0)}) {
+        const Values other_zero{key, "zero", Value()};
+        EXPECT_ERROR(engine->insert(table("T_CLIENT"), {&five, &other_zero}), BadSQLOperation,
+                     "cannot insert the key 0 into T_CLIENT.ID: "
+                     "the database generates a key in its place")
+            << key.as_string();
+    }
     EXPECT_THAT(log.statements(), IsEmpty());
     engine->commit();
     EXPECT_THAT(rows("SELECT ID, NAME FROM T_CLIENT"), IsEmpty());
