@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <utility>
 
 namespace Zq {
 
@@ -87,7 +88,8 @@ void SqlPool::open_connection(const String &source_id)
     --stock.opening;
     if (conn)
         return shelve(stock, std::move(conn), true);
-    stock.errors.push_back(failure);
+    // Moved, so that the borrower who takes it holds the only reference and frees it.
+    stock.errors.push_back(std::move(failure));
     pool_cond_.notify_all();
 }
 
