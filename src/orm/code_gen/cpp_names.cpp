@@ -49,6 +49,14 @@ bool is_header_macro(const String &name)
     return macros.count(name) != 0;
 }
 
+// What the language keeps for the compiler and its library in every scope, as for __int128 or
+// _Atomic; no underscore at the end would make such a name free.
+bool is_implementation_name(const String &name)
+{
+    return StrUtils::starts_with(name, "__") ||
+           (name.size() > 1 && name[0] == '_' && StrUtils::is_upper(name[1]));
+}
+
 bool is_taken(const String &name)
 {
     return is_among(KEYWORDS, name) || is_among(MACROS, name) || is_header_macro(name) ||
@@ -61,7 +69,7 @@ const String &checked_class_name(const String &name)
 {
     if (!StrUtils::is_id(name))
         throw CodeGenError("Class name '" + name + "' is not an identifier");
-    if (is_taken(name) || is_among(FILE_NEEDS, name))
+    if (is_taken(name) || is_among(FILE_NEEDS, name) || is_implementation_name(name))
         throw CodeGenError("Class name '" + name + "' is reserved");
     return name;
 }
@@ -74,6 +82,8 @@ MemberNames::MemberNames(const String &class_name, const std::vector<String> &pr
         const String subject = "Property name '" + property + "' of class '" + class_name + "'";
         if (!StrUtils::is_id(property))
             throw CodeGenError(subject + " is not an identifier");
+        if (is_implementation_name(property))
+            throw CodeGenError(subject + " is reserved");
         if (!properties_.insert(property).second)
             throw CodeGenError(subject + " is used twice");
     }

@@ -78,10 +78,16 @@ TEST_F(ClassText, UnusableNamesAreRefusedBeforeAnyFileIsTouched)
         {table("Z", "List"), "Class name 'List' is reserved"},
         {table("Z", "BUFSIZ"), "Class name 'BUFSIZ' is reserved"},
         {table("Z", "timerisset"), "Class name 'timerisset' is reserved"},
+        {table("Z", "__int128"), "Class name '__int128' is reserved"},
+        {table("Z", "_Atomic"), "Class name '_Atomic' is reserved"},
         {table("Z", "Good"), "Class name 'Good' is used twice"},
         {table("Z", "A", column("X", "a b")),
          "Property name 'a b' of class 'A' is not an identifier"},
         {table("Z", "A", column("X", "id")), "Property name 'id' of class 'A' is used twice"},
+        {table("Z", "A", column("X", "__int128")),
+         "Property name '__int128' of class 'A' is reserved"},
+        {table("Z", "A", column("X", "_Pragma")),
+         "Property name '_Pragma' of class 'A' is reserved"},
         {table("Z", "A", foreign_key("UP", "Z")) + self_relation("x;", "up"),
          "Property name 'x;' of class 'A' is not an identifier"}};
     for (const auto &bad : cases) {
