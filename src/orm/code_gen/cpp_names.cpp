@@ -37,6 +37,10 @@ constexpr std::string_view CLASS_NEEDS =
 // but not with a class.
 constexpr std::string_view FILE_NEEDS = " end filter it lst mdc order_by rels rows session std Zq ";
 
+// The bases of a generated class. Within any such class their names stand for them, and not for a
+// class of the same name that another one refers to; a member of that name is always qualified.
+constexpr std::string_view BASE_NAMES = " DomainObject RefCountBase XMLizable ";
+
 bool is_among(std::string_view words, const String &name)
 {
     return words.find(' ' + name + ' ') != words.npos;
@@ -69,7 +73,8 @@ const String &checked_class_name(const String &name)
 {
     if (!StrUtils::is_id(name))
         throw CodeGenError("Class name '" + name + "' is not an identifier");
-    if (is_taken(name) || is_among(FILE_NEEDS, name) || is_implementation_name(name))
+    if (is_taken(name) || is_among(FILE_NEEDS, name) || is_among(BASE_NAMES, name) ||
+        is_implementation_name(name))
         throw CodeGenError("Class name '" + name + "' is reserved");
     return name;
 }

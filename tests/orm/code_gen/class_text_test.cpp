@@ -80,6 +80,8 @@ TEST_F(ClassText, UnusableNamesAreRefusedBeforeAnyFileIsTouched)
         {table("Z", "timerisset"), "Class name 'timerisset' is reserved"},
         {table("Z", "__int128"), "Class name '__int128' is reserved"},
         {table("Z", "_Atomic"), "Class name '_Atomic' is reserved"},
+        {table("Z", "DomainObject"), "Class name 'DomainObject' is reserved"},
+        {table("Z", "RefCountBase"), "Class name 'RefCountBase' is reserved"},
         {table("Z", "Good"), "Class name 'Good' is used twice"},
         {table("Z", "A", column("X", "a b")),
          "Property name 'a b' of class 'A' is not an identifier"},
