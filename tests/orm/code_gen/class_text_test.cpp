@@ -83,6 +83,7 @@ TEST_F(ClassText, UnusableNamesAreRefusedBeforeAnyFileIsTouched)
         {table("Z", "DomainObject"), "Class name 'DomainObject' is reserved"},
         {table("Z", "RefCountBase"), "Class name 'RefCountBase' is reserved"},
         {table("Z", "Good"), "Class name 'Good' is used twice"},
+        {table("Z", "GoodHolder"), "Class name 'GoodHolder' is the holder of class 'Good'"},
         {table("Z", "A", column("X", "a b")),
          "Property name 'a b' of class 'A' is not an identifier"},
         {table("Z", "A", column("X", "id")), "Property name 'id' of class 'A' is used twice"},
