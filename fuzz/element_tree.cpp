@@ -1,5 +1,6 @@
 // The element tree: a document that parses serialises as text that parses into the same tree, and
-// serialises to the same text again; JSON strings take UTF-8 text, and refuse any other.
+// serialises to the same text again, once to a document; JSON strings take UTF-8 text, and refuse
+// any other.
 
 #include "check.h"
 
@@ -59,6 +60,20 @@ void check_json_string(const String &text)
                text.find("\xef\xbf\xbf") != String::npos);
 }
 
+/// A second tree in the same document would be a second outermost element, which the writer
+/// refuses without writing any of it.
+void check_one_outermost_element(const Element &root, const String &text)
+{
+    XmlWriter::Document document;
+    root.serialize(document);
+    try {
+        root.serialize(document);
+        FUZZ_CHECK(false);
+    } catch (const ValueError &) {
+    }
+    FUZZ_CHECK(document.end_document() == text);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -75,6 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const auto again = ElementTree::parse(text);
     FUZZ_CHECK(same_tree(*root, *again));
     FUZZ_CHECK(again->serialize() == text);
+    check_one_outermost_element(*root, text);
     (void)ElementTree::etree2json(root);
     return 0;
 }

@@ -38,8 +38,11 @@ Document::Document(String text) : result_(std::move(text)) {}
 
 void Document::flush()
 {
-    if (result_.empty())
-        result_ = std::exchange(output_, String());
+    if (!result_.empty())
+        return;
+    if (depth_ != 0)
+        throw ValueError("A document is read only once its elements have ended");
+    result_ = std::exchange(output_, String());
 }
 
 const String &Document::get_string()
@@ -50,13 +53,24 @@ const String &Document::get_string()
 
 void Document::insert(Document &other)
 {
+    const String &text = other.get_string();
+    if (!text.empty())
+        require_outermost_free("");
     write_pending();
-    output_ += other.get_string();
+    output_ += text;
+}
+
+void Document::require_outermost_free(const String &name) const
+{
+    if (depth_ == 0 && !output_.empty())
+        throw ValueError("A document has only one outermost element" +
+                         (name.empty() ? name : ": " + name));
 }
 
 void Document::start_element(const Element &element, const String &name)
 {
     check_name(name);
+    require_outermost_free(name);
     write_pending();
     output_ += '<';
     append_escaped(output_, name, content_entity);

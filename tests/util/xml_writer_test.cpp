@@ -33,6 +33,22 @@ TEST(XmlWriterTest, TheFirstOutputThatIsReadStaysTheResult)
     EXPECT_EQ(document.end_document(), "<x/>\n");
 }
 
+TEST(XmlWriterTest, RefusesASecondOutermostElementAndReadingBeforeTheEnd)
+{
+    Document document, other;
+    Element(other, "o");
+    {
+        Element a(document, "a");
+        EXPECT_ERROR(document.get_string(), ValueError,
+                     "A document is read only once its elements have ended");
+    }
+    EXPECT_ERROR(Element(document, "b"), ValueError,
+                 "A document has only one outermost element: b");
+    EXPECT_ERROR(document.insert(other), ValueError, "A document has only one outermost element");
+    EXPECT_EQ(document.end_document(), "<a/>\n");
+    EXPECT_EQ(ElementTree::parse(document.end_document())->name_, "a");
+}
+
 TEST(XmlWriterTest, InsertsADocumentIntoTheCurrentElement)
 {
     Document outer, inner("<ready/>");

@@ -61,7 +61,8 @@ public:
     /// Every direct child of that name.
     ElementsPtr find_all(const String &name) const;
 
-    /// @throws ValueError for a name or text that XML cannot hold, before anything is written.
+    /// @throws ValueError for a name or text that XML cannot hold, or for a document whose
+    ///         outermost element has ended, before anything is written.
     void serialize(XmlWriter::Document &document) const;
     /// @throws ValueError as above.
     String serialize() const;

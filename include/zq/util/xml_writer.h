@@ -10,7 +10,8 @@
 /// Writes XML into memory in one pass; elements nest as the lifetimes of their objects do. There is
 /// no declaration and no indentation, and one line feed follows the outermost element.
 /// Names, attribute values and content are checked as they are written, so that the document is
-/// always well-formed: what fails a check raises ValueError and is not written.
+/// always well-formed: what fails a check raises ValueError and is not written. A document holds
+/// one outermost element, and its result is read once that has ended.
 namespace Zq::XmlWriter {
 
 /// Raises unless XML can hold `text` as content or as an attribute value: UTF-8 without NUL, the
@@ -30,18 +31,23 @@ public:
     explicit Document(String text = String());
 
     /// Fixes the result as what has been written, unless there is a result already.
+    /// @throws ValueError while an element has not ended, and then fixes nothing.
     void flush();
     /// Both flush and return the result.
+    /// @throws ValueError as flush().
     const String &get_string();
     const String &end_document() { return get_string(); }
 
     /// Writes the result of `other`, as it stands, into the current element.
+    /// @throws ValueError as flush() for `other`, and for a second outermost element.
     void insert(Document &other);
 
 private:
     friend class Element;
     friend class Attribute;
 
+    /// @throws ValueError if `name`, or an inserted document, would be a second outermost element.
+    void require_outermost_free(const String &name) const;
     void start_element(const Element &element, const String &name);
     void write_attribute(const Element &element, const String &name, const String &value);
     void write_content(const String &text);

@@ -117,6 +117,11 @@ void generate_domain(const Schema &schema, const String &output_path, const Stri
             throw CodeGenError("Class name '" + class_name + "' is used twice");
         generators.emplace_back(schema, it->first, output_path, include_prefix);
     }
+    // Each class's header declares the type of its holder beside it.
+    for (const String &class_name : classes)
+        if (classes.count(class_name + "Holder") != 0)
+            throw CodeGenError("Class name '" + class_name + "Holder' is the holder of class '" +
+                               class_name + "'");
     for (const CppCodeGenerator &generator : generators) {
         generator.update_h_file();
         generator.update_cpp_file();

@@ -37,6 +37,10 @@ constexpr std::string_view CLASS_NEEDS =
 // but not with a class.
 constexpr std::string_view FILE_NEEDS = " end filter it lst mdc order_by rels rows session std Zq ";
 
+// The bases of a generated class. Within any such class their names stand for them, and not for a
+// class of the same name that another one refers to; a member of that name is always qualified.
+constexpr std::string_view BASE_NAMES = " DomainObject RefCountBase XMLizable ";
+
 bool is_among(std::string_view words, const String &name)
 {
     return words.find(' ' + name + ' ') != words.npos;
@@ -47,6 +51,14 @@ bool is_header_macro(const String &name)
     static const std::unordered_set<std::string_view> macros(std::begin(HEADER_MACROS),
                                                              std::end(HEADER_MACROS));
     return macros.count(name) != 0;
+}
+
+// What the language keeps for the compiler and its library in every scope, as for __int128 or
+// _Atomic; no underscore at the end would make such a name free.
+bool is_implementation_name(const String &name)
+{
+    return StrUtils::starts_with(name, "__") ||
+           (name.size() > 1 && name[0] == '_' && StrUtils::is_upper(name[1]));
 }
 
 bool is_taken(const String &name)
@@ -61,7 +73,8 @@ const String &checked_class_name(const String &name)
 {
     if (!StrUtils::is_id(name))
         throw CodeGenError("Class name '" + name + "' is not an identifier");
-    if (is_taken(name) || is_among(FILE_NEEDS, name))
+    if (is_taken(name) || is_among(FILE_NEEDS, name) || is_among(BASE_NAMES, name) ||
+        is_implementation_name(name))
         throw CodeGenError("Class name '" + name + "' is reserved");
     return name;
 }
@@ -74,6 +87,8 @@ MemberNames::MemberNames(const String &class_name, const std::vector<String> &pr
         const String subject = "Property name '" + property + "' of class '" + class_name + "'";
         if (!StrUtils::is_id(property))
             throw CodeGenError(subject + " is not an identifier");
+        if (is_implementation_name(property))
+            throw CodeGenError(subject + " is reserved");
         if (!properties_.insert(property).second)
             throw CodeGenError(subject + " is used twice");
     }

@@ -79,6 +79,14 @@ void require_key(const Table &table, const String &verb)
         throw BadSQLOperation("cannot build " + verb + " statement: no key in table");
 }
 
+/// Each key is looked at before the first row is deleted, as rows are.
+void require_keys(const Table &table, const std::vector<Key> &keys)
+{
+    require_key(table, "delete");
+    for (const Key &key : keys)
+        ZQ_ASSERT(key.second.size() == table.pk_fields().size());
+}
+
 /// Appends the clause that picks one row by its key; its markers follow those already there.
 void append_where_key(Statement &statement, const Table &table, const SqlGeneratorOptions &options)
 {
@@ -167,10 +175,10 @@ public:
     /// The rows that the last write matched, or -1 if the driver cannot tell.
     long long row_count() { return cursor_->row_count(); }
 
-    /// For a statement whose only markers are those of the key.
+    /// For a statement whose only markers are those of the key, and a key that require_keys()
+    /// has seen.
     void write(const Key &key)
     {
-        ZQ_ASSERT(key.second.size() == params_.size());
         for (size_t i = 0; i < params_.size(); ++i)
             params_[i] = key.second[i].second;
         cursor_->exec(params_);
@@ -330,6 +338,7 @@ void EngineBase::delete_from(const Table &table, const std::vector<Key> &keys)
     if (keys.empty())
         return;
     check_name_lengths(table, *get_dialect());
+    require_keys(table, keys);
     touch();
     RowWriter writer(*get_conn(), table, delete_statement(table, sql_options()));
     for (const Key &key : keys)

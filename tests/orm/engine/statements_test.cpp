@@ -359,6 +359,18 @@ TEST_P(StatementsTest, ANameThatTheDatabaseWouldCutIsRefusedByEveryWriteAndSessi
     EXPECT_THAT(rows("SELECT ID FROM " + stem), ElementsAre("1"));
 }
 
+TEST_P(StatementsTest, AKeyThatCannotBeDeletedByIsRefusedBeforeAnyIsSent)
+{
+    const Table &shelves = table("T_SHELF");
+    const Values a{1, "a", "x"};
+    engine->insert(shelves, {&a});
+    log.clear();
+    const Key whole("T_SHELF", {{"ROOM", 1}, {"CODE", "a"}}), half("T_SHELF", {{"ROOM", 1}});
+    EXPECT_THROW(engine->delete_from(shelves, {whole, half}), AssertError);
+    EXPECT_THAT(log.statements(), IsEmpty());
+    EXPECT_THAT(rows("SELECT * FROM T_SHELF"), ElementsAre("1 a x"));
+}
+
 TEST_P(StatementsTest, ReadOnlyModeRefusesEveryWriteBeforeItSendsAnything)
 {
     EngineCloned reader(Engine::READ_ONLY, engine->get_conn(), engine->get_dialect(), nullptr);
