@@ -10,8 +10,9 @@ namespace Zq {
 
 /// Selects single rows by key on one engine, rendering the statement only once for each table and
 /// preparing it once for each table in a transaction. A statement prepared on the server may not
-/// outlive a change to the types of its table's columns, which other connections can make only
-/// between our transactions. close_cursors() must come before the engine's connection goes.
+/// outlive a change to the types of its table's columns, which another connection cannot make
+/// while our transaction holds the table. close_cursors() must come before the engine's connection
+/// goes.
 class RowReader final : public TransactionWatcher {
 public:
     /// The row with the key of `obj`, valid until the next call. Null unless there is exactly one.
