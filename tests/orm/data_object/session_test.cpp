@@ -80,9 +80,10 @@ TEST_P(SessionTest, ReadsRowsByKeyWithOneStatementForEachTable)
 }
 
 // The statement kept for reads by key leaves nothing open between them: other connections write
-// and it sees what they commit, across the ends of transactions and beside the statement of another
-// session on the connection. A table made anew with a column of another type is read in the next
-// transaction, which PostgreSQL refuses to a statement prepared before the change.
+// and it sees what they commit, across the ends of transactions, beside the statement of another
+// session on the connection and between the rows of a query. A table made anew with a column of
+// another type is read in the next transaction, which PostgreSQL refuses to a statement prepared
+// before the change.
 TEST_P(SessionTest, AKeptReadByKeyLeavesNothingOpenBetweenReads)
 {
     given("T_CLIENT (ID, NAME)", {"1, 'a'", "2, 'b'", "3, 'c'", "4, 'd'"});
@@ -104,6 +105,15 @@ TEST_P(SessionTest, AKeptReadByKeyLeavesNothingOpenBetweenReads)
     EXPECT_EQ(name_of(*session, 3), "C");
     EXPECT_EQ(name_of(second, 4), "d");
     session->rollback();
+
+    given("T_ORDER (ID, CLIENT_ID)", {"1, 1", "2, 2", "3, 3"});
+    Session third(schema(), engine.get());
+    std::vector<String> owners;
+    auto orders = third.load_collection(Expression("T_ORDER"), Expression(), Expression("ID"));
+    for (const ObjectList &row : orders)
+        owners.push_back(name_of(third, row.front()->get("CLIENT_ID").as_longint()));
+    EXPECT_THAT(owners, ElementsAre("a", "B", "C"));
+    third.rollback();
 
     EXPECT_EQ(loaded("T_TICKET", 7)->get("ID"), 7);
     run("DROP TABLE T_TICKET");
