@@ -3,6 +3,8 @@
 #include <orm/filters.h>
 #include <orm/select_expr.h>
 
+#include <utility>
+
 namespace Zq {
 
 ExpressionList all_columns(const Table &table)
@@ -42,6 +44,13 @@ ResultRow *RowReader::read(EngineBase &engine, const DataObject &obj)
 
 void RowReader::close_cursors() noexcept
 {
+    free_cursors();
+    if (watched_)
+        std::exchange(watched_, nullptr)->unwatch(*this);
+}
+
+void RowReader::free_cursors() noexcept
+{
     for (auto &[table, query] : queries_)
         query.cursor.reset();
     null_key_query_.cursor.reset();
@@ -52,6 +61,12 @@ SqlCursor &RowReader::prepared_cursor(Query &query, SqlConnection &conn)
 {
     if (!query.cursor || query.conn != &conn || query.echo != conn.echo()) {
         query.cursor.reset();
+        if (watched_ != &conn) {
+            conn.watch(*this);
+            if (watched_)
+                watched_->unwatch(*this);
+            watched_ = &conn;
+        }
         auto cursor = conn.new_cursor();
         cursor->prepare(query.sql);
         query.cursor = std::move(cursor);

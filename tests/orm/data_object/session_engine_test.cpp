@@ -98,12 +98,15 @@ TEST_P(DeadConnectionTest, ASessionEndsQuietlyWhenTheServerHasEndedItsConnection
     auto pool = std::make_unique<SqlPool>(2);
     pool->add_source(source);
     Engine pooled(Engine::READ_WRITE, std::move(pool), source.id(), 5);
+    given("T_CLIENT (ID, NAME)", {"50, 'zed'"});
     for (EngineSource *engine :
          {static_cast<EngineSource *>(this->engine.get()), static_cast<EngineSource *>(&pooled)}) {
         auto doomed = std::make_unique<Session>(schema(), engine);
         const Object client = make("T_CLIENT");
         doomed->save(client);
         doomed->flush();
+        // A statement kept for reads by key goes with the connection, unasked.
+        EXPECT_EQ(doomed->get_lazy(table("T_CLIENT").mk_key(50))->get("NAME"), "zed");
         terminate_connections();
         EXPECT_NO_THROW(doomed.reset());
         EXPECT_EQ(client->session(), nullptr);
@@ -113,7 +116,9 @@ TEST_P(DeadConnectionTest, ASessionEndsQuietlyWhenTheServerHasEndedItsConnection
     Session next(schema(), &pooled);
     next.save(make("T_CLIENT", {{"NAME", "ann"}}));
     next.commit();
-    EXPECT_EQ(next.engine()->select1(Expression("NAME"), Expression("T_CLIENT")), "ann");
+    EXPECT_EQ(
+        next.engine()->select1(Expression("NAME"), Expression("T_CLIENT"), Expression("ID") != 50),
+        "ann");
 }
 
 } // namespace

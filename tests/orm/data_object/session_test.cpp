@@ -79,6 +79,49 @@ TEST_P(SessionTest, ReadsRowsByKeyWithOneStatementForEachTable)
     EXPECT_EQ(log.runs(), 4u);
 }
 
+// The statement kept for reads by key leaves nothing open between them: other connections write
+// and it sees what they commit, across the ends of transactions, beside the statement of another
+// session on the connection and between the rows of a query. A table made anew with a column of
+// another type is read in the next transaction, which PostgreSQL refuses to a statement prepared
+// before the change.
+TEST_P(SessionTest, AKeptReadByKeyLeavesNothingOpenBetweenReads)
+{
+    given("T_CLIENT (ID, NAME)", {"1, 'a'", "2, 'b'", "3, 'c'", "4, 'd'"});
+    given("T_TICKET (ID)", {"7"});
+    const auto name_of = [](Session &reader, LongInt id) {
+        return reader.get_lazy(shop_schema().table("T_CLIENT").mk_key(id))->get("NAME").as_string();
+    };
+    const auto other = connect();
+    EXPECT_EQ(name_of(*session, 1), "a");
+    session->commit();
+    other->exec_direct("UPDATE T_CLIENT SET NAME = 'B' WHERE ID = 2");
+    other->commit();
+    EXPECT_EQ(name_of(*session, 2), "B");
+    session->rollback();
+    other->exec_direct("UPDATE T_CLIENT SET NAME = 'C' WHERE ID = 3");
+    other->commit();
+    Session second(schema(), engine.get());
+    EXPECT_EQ(name_of(second, 3), "C");
+    EXPECT_EQ(name_of(*session, 3), "C");
+    EXPECT_EQ(name_of(second, 4), "d");
+    session->rollback();
+
+    given("T_ORDER (ID, CLIENT_ID)", {"1, 1", "2, 2", "3, 3"});
+    Session third(schema(), engine.get());
+    std::vector<String> owners;
+    auto orders = third.load_collection(Expression("T_ORDER"), Expression(), Expression("ID"));
+    for (const ObjectList &row : orders)
+        owners.push_back(name_of(third, row.front()->get("CLIENT_ID").as_longint()));
+    EXPECT_THAT(owners, ElementsAre("a", "B", "C"));
+    third.rollback();
+
+    EXPECT_EQ(loaded("T_TICKET", 7)->get("ID"), 7);
+    run("DROP TABLE T_TICKET");
+    run("CREATE TABLE T_TICKET (ID INTEGER PRIMARY KEY)");
+    given("T_TICKET (ID)", {"8"});
+    EXPECT_EQ(loaded("T_TICKET", 8)->get("ID"), 8);
+}
+
 TEST_P(SessionTest, ATreeIsWrittenLevelByLevelAndReadBack)
 {
     const Object leaf = add("T_NODE", {{"NAME", "leaf"}}), twig = add("T_NODE", {{"NAME", "twig"}});
