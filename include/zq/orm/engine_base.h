@@ -97,13 +97,15 @@ public:
     LongInt get_next_value(const String &seq_name);
 
     /// Creates the tables, foreign keys, indexes and sequences, in any mode and without a commit.
-    /// With `ignore_errors` a statement that fails is passed over.
+    /// With `ignore_errors` a statement that fails is passed over, unless the connection is lost
+    /// (ConnectionLost).
     /// @throws BadName before anything is sent if a name of the schema is longer than the
     ///         database keeps (SqlDialect::max_name_length()).
     void create_schema(const Schema &schema, bool ignore_errors = false);
 
     /// Drops the tables, each before those that it references, and then the sequences.
-    /// With `ignore_errors` a statement that fails is logged as a warning and passed over.
+    /// With `ignore_errors` a statement that fails is logged as a warning and passed over, unless
+    /// the connection is lost.
     /// @throws BadName as create_schema().
     void drop_schema(const Schema &schema, bool ignore_errors = false);
 

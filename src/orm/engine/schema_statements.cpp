@@ -79,11 +79,14 @@ std::vector<String> drop_statements(const Schema &schema, SqlDialect &dialect)
     return statements;
 }
 
-/// `log`, which may be null, is told of an error that is ignored.
+/// `log`, which may be null, is told of an error that is ignored. A lost connection is never
+/// ignored: every statement after it would fail as well, and nothing would have been done.
 void run_ddl(SqlConnection &conn, const String &sql, bool ignore_errors, ILogger *log)
 {
     try {
         conn.new_cursor()->exec_direct(sql);
+    } catch (const ConnectionLost &) {
+        throw;
     } catch (const DBError &error) {
         if (!ignore_errors)
             throw;

@@ -31,5 +31,30 @@ TEST_P(SessionOnALostConnection, IsClearedAndItsWorkIsDoneAgainInANewSession)
     EXPECT_EQ(run_client("SELECT NAME FROM T_CLIENT").out, "once\n");
 }
 
+TEST_P(SessionOnALostConnection, IsClearedWithTheOthersOnItsConnectionTold)
+{
+    Session other(schema(), engine.get());
+    const Object theirs = make("T_CLIENT", {{"NAME", "theirs"}});
+    other.save(theirs);
+    other.flush();
+    new_session();
+    add("T_CLIENT", {{"NAME", "ours"}});
+    session->flush();
+    end_connection(*engine->get_conn());
+    EXPECT_NO_THROW(session->clear());
+    // The server has rolled back the other session's row with the connection.
+    EXPECT_EQ(theirs->status(), DataObject::New);
+    EXPECT_THROW(other.commit(), ConnectionLost);
+    EXPECT_NO_THROW(other.clear());
+}
+
+// Every statement after the first would fail as well, and no table would have been made.
+TEST_P(SessionOnALostConnection, MakesNoSchemaThatIgnoresErrors)
+{
+    end_connection(*engine->get_conn());
+    EXPECT_THROW(engine->create_schema(schema(), /*ignore_errors=*/true), ConnectionLost);
+    EXPECT_THROW(engine->drop_schema(schema(), /*ignore_errors=*/true), ConnectionLost);
+}
+
 } // namespace
 } // namespace Zq

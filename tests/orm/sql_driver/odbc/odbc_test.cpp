@@ -201,7 +201,7 @@ TEST_P(OdbcOnPostgres, ALostServerIsAnErrorNotTheEndOfTheRows)
     streaming.exec();
     ASSERT_TRUE(streaming.fetch_row());
     terminate_connections();
-    EXPECT_THROW(streaming.fetch_rows(), DBError);
+    EXPECT_THROW(streaming.fetch_rows(), ConnectionLost);
     EXPECT_TRUE(streaming.bad());
 }
 
