@@ -67,8 +67,9 @@ public:
     virtual String primary_key_flag() const;
     /// What makes the database generate a key column.
     virtual String autoinc_flag() const;
-    /// Whether such a column, given the key 0, stores the row under a key of its own.
-    virtual bool autoinc_replaces_zero() const;
+    /// Whether such a column, given `key`, stores the row under a key of its own, as MySQL's does
+    /// with a key that it reads as 0.
+    virtual bool autoinc_replaces(const Value &key) const;
     virtual String sysdate_func() const;
     /// Whether a nullable column must say NULL.
     virtual bool explicit_null();

@@ -5,7 +5,6 @@
 #include "schema/sql_name.h"
 
 #include <algorithm>
-#include <cmath>
 #include <optional>
 
 #include <orm/engine.h>
@@ -239,35 +238,15 @@ void require_row(EngineBase &engine, const Table &table, const Values &row)
         throw NoDataFound("UPDATE found no row for " + key2str(key));
 }
 
-/// Whether MySQL stores `value` in an integer column as 0: it rounds a fraction, and reads the
-/// number in a text.
-bool is_zero(const Value &value)
-{
-    Value number;
-    switch (value.get_type()) {
-    case Value::INTEGER:
-    case Value::LONGINT:
-        return value.as_longint() == 0;
-    case Value::DECIMAL:
-    case Value::FLOAT:
-        return std::abs(value.as_float()) < 0.5;
-    case Value::STRING:
-        return number.set_converted(value.read_as_string(), Value::FLOAT) &&
-               std::abs(number.as_float()) < 0.5;
-    default:
-        return false;
-    }
-}
-
 /// A row that the database would store under a key other than its own is refused, before any
 /// row is written: its object would not know the key of its row.
 void require_keys_kept(const SqlDialect &dialect, const Table &table, const RowPointers &rows)
 {
-    if (!table.generates_key() || !dialect.autoinc_replaces_zero())
+    if (!table.generates_key())
         return;
     for (const std::size_t index : table.pk_indices())
         for (const Values *row : rows)
-            if (is_zero((*row)[index]))
+            if (dialect.autoinc_replaces((*row)[index]))
                 throw BadSQLOperation("cannot insert the key 0 into " + table.name() + "." +
                                       table.column(index).name() +
                                       ": the database generates a key in its place");

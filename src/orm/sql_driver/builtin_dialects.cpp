@@ -163,7 +163,25 @@ public:
     String sysdate_func() const override { return "CURRENT_TIMESTAMP(3)"; }
     String autoinc_flag() const override { return "AUTO_INCREMENT"; }
     // Unless the server's sql_mode has NO_AUTO_VALUE_ON_ZERO, which a program cannot count on.
-    bool autoinc_replaces_zero() const override { return true; }
+    // MySQL rounds a fraction to a whole number, and reads the number in a text.
+    bool autoinc_replaces(const Value &key) const override
+    {
+        switch (key.get_type()) {
+        case Value::INTEGER:
+        case Value::LONGINT:
+            return key.as_longint() == 0;
+        case Value::DECIMAL:
+        case Value::FLOAT:
+            return std::abs(key.as_float()) < 0.5;
+        case Value::STRING: {
+            Value number;
+            return number.set_converted(key.read_as_string(), Value::FLOAT) &&
+                   std::abs(number.as_float()) < 0.5;
+        }
+        default:
+            return false;
+        }
+    }
     bool explicit_null() override { return true; }
     int pager_model() override { return PAGER_LIMIT_COMMA; }
 

@@ -53,7 +53,7 @@ String SqlDialect::autoinc_flag() const
     return {};
 }
 
-bool SqlDialect::autoinc_replaces_zero() const
+bool SqlDialect::autoinc_replaces(const Value &) const
 {
     return false;
 }
