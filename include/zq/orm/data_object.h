@@ -63,12 +63,6 @@ public:
     const Table &table() const { return table_; }
     Status status() const { return status_; }
     Session *session() const { return session_; }
-    /// Joins `session` as far as the object is concerned. Programs call Session::save().
-    /// @throws AssertError if `session` is null or the object belongs to another.
-    void set_session(Session *session);
-    /// Leaves the session.
-    /// @throws AssertError if there is none.
-    void forget_session();
 
     // Values. Using any but a key column of a Ghost loads its row, or raises ObjectNotFoundByKey.
 
@@ -78,7 +72,8 @@ public:
     iterator begin();
     iterator end() { return values_.end(); }
 
-    /// Assigning through the reference bypasses every check, and does not make the object Dirty.
+    /// The stored value. Read it, and write with set(): assigning through the reference bypasses
+    /// every check, does not make the object Dirty, and is for the library's own use.
     Value &get(int index)
     {
         lazy_load(&column_at(index));
@@ -148,9 +143,6 @@ public:
 
     /// The level in the graph of objects. Linking raises it above that of the master.
     int depth() const;
-    /// Raises the depth to `depth`, and that of the objects below accordingly.
-    /// @throws CycleDetected if `origin` is among those.
-    void calc_depth(int depth, DataObject *origin = nullptr);
 
     // Deletion. `depth` shows only in the log.
 
@@ -158,33 +150,35 @@ public:
     /// @throws CascadeDeleteError, and the errors of set_free_from() where a slave is to be let
     /// go; with DelNormal before anything has changed.
     void delete_object(DeletionMode mode = DelNormal, int depth = 0);
-    /// Applies the cascade rules and, unless it is a dry run, gives up the lists of slaves.
-    void delete_master_relations(DeletionMode mode, int depth);
     /// Leaves the list of each of its masters.
     void exclude_from_slave_relations();
+
+    /// Writes the object and all below it as indented text, without loading.
+    void dump_tree(std::ostream &out, int level = 0) const;
+
+    // The library's own steps, which its classes share. A program joins and leaves a session
+    // through Session::save() and detach(), and links and deletes with link() and delete_object().
+
+    /// Joins `session` as far as the object is concerned. Programs call Session::save().
+    /// @throws AssertError if `session` is null or the object belongs to another.
+    void set_session(Session *session);
+    /// Leaves the session.
+    /// @throws AssertError if there is none.
+    void forget_session();
+    /// Raises the depth to `depth`, and that of the objects below accordingly.
+    /// @throws CycleDetected if `origin` is among those.
+    void calc_depth(int depth, DataObject *origin = nullptr);
+    /// Applies the cascade rules and, unless it is a dry run, gives up the lists of slaves.
+    void delete_master_relations(DeletionMode mode, int depth);
     /// Lets the object go from that list: the foreign key of its relation becomes null. The object
     /// stays in its session.
     /// @throws ORMError "Can't set value of T.C with NULL: the column is NOT NULL"; ReadOnlyColumn.
     /// Then nothing has changed.
     void set_free_from(RelationObject *ro);
 
-    /// Writes the object and all below it as indented text, without loading.
-    void dump_tree(std::ostream &out, int level = 0) const;
-
-private:
-    friend class Cascade;
-    friend class ChangeLog;
-    friend class DeleteOrder;
-    friend class Flush;
-    friend class IdentityMap;
-    friend class ObjectRegistry;
-    friend class RelationObject;
-    friend class Session;
-    friend class TransactionLog;
-
-    struct KeyCache;
-    enum class Masters { All, Unsaved };
-    static constexpr std::uint32_t NO_SLOT = UINT32_MAX;
+protected:
+    // What the inline members above need. The unit of work keeps the rest of its books on each
+    // object in the library's own part of it.
 
     DataObject(const Table &table, Status status);
 
@@ -194,51 +188,12 @@ private:
         return table_.column(index);
     }
     int index_of(const String &name) const { return static_cast<int>(table_.idx_by_name(name)); }
-    bool is_registered() const { return object_slot_ != NO_SLOT; }
-    bool is_deleted() const { return status_ == ToBeDeleted || status_ == Deleted; }
-    /// @throws ORMError if the object is marked for deletion.
-    void check_not_deleted() const;
-    /// False for the Ghost that stands for a null foreign key.
-    bool is_real_master() const { return status_ == New || assigned_key(); }
-    void set_status(Status status);
-    void check_may_join(const Session *session) const;
-
     void lazy_load(const Column *column = nullptr)
     {
         if (status_ == Ghost && !(column && column->is_pk()))
             load();
     }
     void load();
-    bool prepare_write(int index, Value &value);
-    void check_key_is_free(int index, const Value &value) const;
-    void exchange(int index, Value &value);
-    void update_key();
-    const KeyCache &key_cache() const;
-
-    /// link() without a look at the master's other slaves, for a row that is read.
-    static void attach(DataObject *master, Ptr slave, const Relation &relation);
-    /// What set_free_from() checks before it changes anything.
-    void check_may_be_freed(const Relation &relation);
-    DataObject *linked_master(const Relation &relation) const;
-    bool refers_to(const DataObject &master, const Relation &relation) const;
-    template <class Condition>
-    void unlink_if(Condition condition);
-    void unlink_where_column_differs(std::size_t index);
-    void unlink_where_row_differs();
-    void unlink_rivals_of(const Relation &relation);
-    void release_slaves(ObjectList &released);
-
-    bool is_above(const DataObject &other) const;
-    bool would_close_cycle(DataObject &master, const Relation &relation);
-    bool has_slaves_in_memory() const;
-    DataObject *master_by_key(const Relation &relation);
-    void place_below(const DataObject &master);
-    void outdate_depths_below();
-    void settle_depth(Masters counted) const;
-
-    void populate_all_master_relations();
-    void begin_deletion(DeletionMode mode, int depth);
-    void finish_deletion();
 
     Status status_;
     const Table &table_;
@@ -246,20 +201,6 @@ private:
     Session *session_ = nullptr;
     SlaveRelations slave_relations_;
     MasterRelations master_relations_;
-    mutable std::unique_ptr<KeyCache> key_cache_; ///< Made on demand: few keys are ever asked for.
-    std::uint64_t serial_;                        ///< The order of creation.
-
-    // The session's containers keep their books in the object, which spares them a node for it.
-    DataObject *next_in_bucket_ = nullptr;
-    std::uint32_t key_hash_ = 0;
-    std::uint32_t object_slot_ = NO_SLOT;
-    std::uint32_t pending_slot_ = NO_SLOT;
-    std::uint32_t transaction_slot_ = NO_SLOT;
-    bool mapped_ = false;
-
-    bool fkeys_as_stored_ = false; ///< The foreign keys are known to be those in the database.
-    mutable bool depth_outdated_ = false;
-    mutable int depth_ = 0;
 };
 
 } // namespace Zq

@@ -71,6 +71,7 @@ private:
     friend class Cascade;
     friend class ChangeLog;
     friend class DataObject;
+    friend class TrackedObject;
 
     RelationObject(const Relation &relation, DataObject *master);
 

@@ -13,10 +13,6 @@
 
 namespace Zq {
 
-class ObjectRegistry;
-class RowReader;
-class TransactionLog;
-
 /// The rows of a query as objects of a session: one object per table in each row.
 /// It must not outlive the session.
 class ZQORM_API DataObjectResultSet : public ResultSetBase<ObjectList> {
@@ -63,7 +59,7 @@ public:
 
     const Schema &schema() const { return schema_; }
     /// Null if there is none.
-    EngineBase *engine() const { return engine_.get(); }
+    EngineBase *engine() const;
 
     /// Logs the session's work to the child "orm" of `logger`, and its SQL to the child "sql".
     void set_logger(ILogger::Ptr logger);
@@ -124,40 +120,16 @@ public:
     /// to roll back, it succeeds all the same.
     void clear();
 
+    /// The session's own state: its objects, its reads, its transaction and its engine. Only the
+    /// library sees into it.
+    class Work;
+    Work &work() const { return *work_; }
+
 private:
-    friend class DataObject;
-    friend class DataObjectResultSet;
-    friend class DeleteOrder;
-    friend class DomainObject;
-    friend class Flush;
-    friend class RelationObject;
-
-    /// Which registered objects take the values of their fetched row.
-    enum class Refresh { Ghosts, Unchanged };
-
     Session(const Schema &schema, std::unique_ptr<SqlConnection> conn);
 
-    /// get_lazy() for a key of `table`, which the caller has already found.
-    DataObject::Ptr get_lazy(const Table &table, const Key &key);
-    void clone_engine(EngineSource *engine);
-    EngineCloned &require_engine() const;
-    /// rollback(), for a flush that has failed: its own failure goes unreported.
-    void abandon_transaction() noexcept;
-    bool is_logging() const { return logger_ != nullptr; }
-    DataObject &object_for_row(const Table &table, ResultRow &row, unsigned pos, Refresh refresh);
-    /// The object's row as it is in the database now, valid until the next call; or null.
-    ResultRow *read_row(const DataObject &obj);
-
-    // The order matters: the clone goes before its engine, and the loggers outlive both. The log
-    // stops watching the connection before the clone may hand it back to its pool.
-    ILogger::Ptr parent_logger_;
-    ILogger::Ptr logger_;
-    std::unique_ptr<ObjectRegistry> registry_;
-    std::unique_ptr<RowReader> reader_;
     const Schema &schema_;
-    std::unique_ptr<EngineSource> own_engine_;
-    std::unique_ptr<EngineCloned> engine_;
-    std::unique_ptr<TransactionLog> transaction_;
+    std::unique_ptr<Work> work_;
 };
 
 } // namespace Zq

@@ -1,5 +1,8 @@
 // Deleting an object, and what that does to the objects below it.
 
+#include "data_object/session_work.h"
+#include "data_object/tracked_object.h"
+
 #include <orm/relation_object.h>
 #include <orm/session.h>
 
@@ -24,11 +27,11 @@ public:
     /// its lists. A dry run then checks the slaves that are to be let go.
     void run_below(DataObject &master, int depth)
     {
-        for (const auto &[relation, slaves] : master.master_relations_)
+        for (const auto &[relation, slaves] : tracked(master).master_relations_)
             run(*slaves, depth);
         if (!dry()) {
             ObjectList released;
-            master.release_slaves(released);
+            tracked(master).release_slaves(released);
         }
         check_frees();
     }
@@ -53,7 +56,7 @@ public:
             else if (step.kind == Step::Enter)
                 enter(*step.obj, *step.list, step.depth);
             else
-                step.obj->finish_deletion();
+                tracked(step.obj)->finish_deletion();
         }
     }
 
@@ -71,7 +74,7 @@ private:
     {
         const DataObject *master = slaves.master_object();
         // Rows whose foreign key is null are nobody's slaves, though they are linked to a Ghost.
-        if (!master || !master->is_real_master())
+        if (!master || !tracked(master)->is_real_master())
             return;
         // Rows that carry the key of an unsaved master belong to another one.
         if (dry() && master->session() && master->status() != DataObject::New)
@@ -99,7 +102,7 @@ private:
 
     void enter(DataObject &obj, RelationObject &list, int depth)
     {
-        if (obj.is_deleted()) {
+        if (tracked(obj).is_deleted()) {
             if (!dry())
                 list.exclude_slave(&obj);
             return;
@@ -109,7 +112,7 @@ private:
         if (dry() && !doomed_.insert(&obj).second)
             return;
 
-        obj.begin_deletion(mode_, depth);
+        tracked(obj).begin_deletion(mode_, depth);
         const auto &lists = obj.master_relations();
         if (!dry())
             steps_.push_back({Step::Leave, depth, &obj, nullptr});
@@ -133,17 +136,18 @@ void RelationObject::delete_master(DeletionMode mode, int depth)
 
 void DataObject::delete_object(DeletionMode mode, int depth)
 {
-    if (is_deleted())
+    TrackedObject &self = tracked(*this);
+    if (self.is_deleted())
         return;
     const Ptr alive(this);
-    begin_deletion(mode, depth);
+    self.begin_deletion(mode, depth);
     Cascade check(DelDryRun);
     if (mode != DelUnchecked)
         check.run_below(*this, depth + 1);
     if (mode == DelDryRun)
         return;
     Cascade(DelUnchecked, check.doomed()).run_below(*this, depth + 1);
-    finish_deletion();
+    self.finish_deletion();
 }
 
 void DataObject::delete_master_relations(DeletionMode mode, int depth)
@@ -151,11 +155,11 @@ void DataObject::delete_master_relations(DeletionMode mode, int depth)
     Cascade(mode).run_below(*this, depth);
 }
 
-void DataObject::begin_deletion(DeletionMode mode, int depth)
+void TrackedObject::begin_deletion(DeletionMode mode, int depth)
 {
     if (mode != DelUnchecked)
         populate_all_master_relations();
-    if (!session_ || !session_->is_logging())
+    if (!session_ || !session_->work().is_logging())
         return;
     std::ostringstream tree;
     dump_tree(tree);
@@ -164,7 +168,7 @@ void DataObject::begin_deletion(DeletionMode mode, int depth)
                     "\n" + tree.str());
 }
 
-void DataObject::finish_deletion()
+void TrackedObject::finish_deletion()
 {
     ObjectList released;
     release_slaves(released);

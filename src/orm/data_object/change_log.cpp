@@ -1,6 +1,7 @@
 #include "data_object/change_log.h"
 
 #include "data_object/key_values.h"
+#include "data_object/tracked_object.h"
 
 #include <orm/relation_object.h>
 
@@ -13,21 +14,22 @@ ChangeLog::~ChangeLog()
 {
     for (; !changes_.empty(); changes_.pop_back()) {
         Change &change = changes_.back();
-        change.obj->exchange(change.index, change.old_value);
-        change.obj->fkeys_as_stored_ = change.had_fkeys_as_stored;
+        TrackedObject &obj = tracked(*change.obj);
+        obj.exchange(change.index, change.old_value);
+        obj.fkeys_as_stored_ = change.had_fkeys_as_stored;
         if (change.was_sync)
-            change.obj->set_status(DataObject::Sync);
+            obj.set_status(DataObject::Sync);
     }
 }
 
 void ChangeLog::write(DataObject &obj, int index, Value value)
 {
-    if (!obj.prepare_write(index, value))
+    if (!tracked(obj).prepare_write(index, value))
         return;
     Value written = value;
     changes_.push_back({&obj, std::move(value), std::move(written), index,
-                        obj.status() == DataObject::Sync, obj.fkeys_as_stored_});
-    obj.exchange(index, changes_.back().old_value);
+                        obj.status() == DataObject::Sync, tracked(obj).fkeys_as_stored_});
+    tracked(obj).exchange(index, changes_.back().old_value);
 }
 
 void ChangeLog::reserve_for(const ChangeLog &other)
@@ -53,8 +55,8 @@ void ChangeLog::copy_key(const DataObject &master, DataObject &slave, const Rela
 {
     for_each_key_pair(relation, master.table(), [&](int fk, int pk) {
         // Comparing first spares a Ghost that has the right value from being loaded.
-        if (!same_value(slave.values_[fk], master.values_[pk]))
-            write(slave, fk, master.values_[pk]);
+        if (!same_value(tracked(slave).values_[fk], tracked(master).values_[pk]))
+            write(slave, fk, tracked(master).values_[pk]);
     });
 }
 
@@ -62,7 +64,7 @@ void ChangeLog::copy_keys_from_masters(DataObject &slave)
 {
     // Loading can end links, so it must not happen in the middle of the loop.
     if (!slave.slave_relations().empty())
-        slave.lazy_load();
+        tracked(slave).lazy_load();
     for (const DataObject::SlaveLink &link : slave.slave_relations())
         copy_key(*link.second->master_object(), slave, *link.first);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data_object/key_values.h"
+#include "data_object/tracked_object.h"
 
 #include <orm/data_object.h>
 #include <orm/relation_object.h>
@@ -60,11 +61,11 @@ void ChangeLog::undo_where_unchanged(Predicate is_ours) noexcept
     for (; !changes_.empty(); changes_.pop_back()) {
         Change &change = changes_.back();
         DataObject &obj = *change.obj;
-        if (!is_ours(obj) || !same_value(obj.values_[change.index], change.new_value))
+        if (!is_ours(obj) || !same_value(tracked(obj).values_[change.index], change.new_value))
             continue;
         if (obj.table().column(change.index).is_pk())
             take_back_from_slaves(obj, change, is_ours);
-        obj.exchange(change.index, change.old_value);
+        tracked(obj).exchange(change.index, change.old_value);
     }
 }
 
@@ -73,13 +74,13 @@ template <class Predicate>
 void ChangeLog::take_back_from_slaves(const DataObject &master, const Change &change,
                                       Predicate is_ours) noexcept
 {
-    for (const auto &[relation, slaves] : master.master_relations_)
+    for (const auto &[relation, slaves] : tracked(master).master_relations_)
         for (DataObject *slave = slaves->first_slave(); slave; slave = slaves->next_slave(*slave))
             for_each_key_pair(*relation, master.table(), [&](int fk, int pk) {
                 if (pk == change.index && is_ours(*slave) &&
-                    same_value(slave->values_[fk], change.new_value)) {
+                    same_value(tracked(slave)->values_[fk], change.new_value)) {
                     Value restored = change.old_value;
-                    slave->exchange(fk, restored);
+                    tracked(slave)->exchange(fk, restored);
                 }
             });
 }

@@ -4,6 +4,8 @@
 
 #include "data_object/key_values.h"
 #include "data_object/object_registry.h"
+#include "data_object/session_work.h"
+#include "data_object/tracked_object.h"
 
 #include <orm/session.h>
 
@@ -42,7 +44,7 @@ bool has_more_characters(std::string_view text, std::size_t most)
 
 } // namespace
 
-struct DataObject::KeyCache {
+struct TrackedObject::KeyCache {
     Key key;
     String text;
 
@@ -54,16 +56,21 @@ struct DataObject::KeyCache {
 };
 
 DataObject::DataObject(const Table &table, Status status)
-    : status_(status), table_(table), values_(table.size()),
-      serial_(next_serial.fetch_add(1, std::memory_order_relaxed))
+    : status_(status), table_(table), values_(table.size())
+{}
+
+TrackedObject::TrackedObject(const Table &table, Status status)
+    : DataObject(table, status), serial_(next_serial.fetch_add(1, std::memory_order_relaxed))
 {}
 
 DataObject::Ptr DataObject::create_new(const Table &table, Status status)
 {
-    return Ptr(new DataObject(table, status));
+    return Ptr(new TrackedObject(table, status));
 }
 
-DataObject::~DataObject()
+DataObject::~DataObject() = default;
+
+TrackedObject::~TrackedObject()
 {
     // Slaves that die with this object give up theirs here, or a long chain would overflow the
     // stack with nested destructors.
@@ -73,47 +80,47 @@ DataObject::~DataObject()
         const Ptr slave = std::move(released.back());
         released.pop_back();
         if (slave->ref_count() == 1)
-            slave->release_slaves(released);
+            tracked(*slave).release_slaves(released);
     }
 }
 
-void DataObject::check_may_join(const Session *session) const
+void TrackedObject::check_may_join(const Session *session) const
 {
     ZQ_ASSERT(session && (!session_ || session_ == session));
 }
 
 void DataObject::set_session(Session *session)
 {
-    check_may_join(session);
+    tracked(*this).check_may_join(session);
     session_ = session;
 }
 
 void DataObject::forget_session()
 {
     ZQ_ASSERT(session_);
-    if (is_registered())
-        session_->registry_->remove(*this);
+    if (tracked(*this).is_registered())
+        session_->work().registry.remove(*this);
     else
         session_ = nullptr;
 }
 
-void DataObject::check_not_deleted() const
+void TrackedObject::check_not_deleted() const
 {
     if (is_deleted())
         throw ORMError("DataObject is marked for deletion: " + key_str());
 }
 
-void DataObject::set_status(Status status)
+void TrackedObject::set_status(Status status)
 {
     status_ = status;
     if (is_registered())
-        session_->registry_->status_changed(*this);
+        session_->work().registry.status_changed(*this);
 }
 
 void DataObject::touch()
 {
     if (status_ == Sync)
-        set_status(Dirty);
+        tracked(*this).set_status(Dirty);
 }
 
 DataObject::iterator DataObject::begin()
@@ -125,7 +132,7 @@ DataObject::iterator DataObject::begin()
 void DataObject::load()
 {
     ZQ_ASSERT_AS(session_, "session_ != NULL");
-    ResultRow *row = session_->read_row(*this);
+    ResultRow *row = session_->work().read_row(*this);
     if (!row) {
         const String filter = table_.pk_indices().empty() ? "" : KeyFilter(key()).get_sql();
         throw ObjectNotFoundByKey(table_.name() + "(" + filter + ")");
@@ -145,27 +152,29 @@ unsigned DataObject::fill_from_row(ResultRow &row, unsigned pos)
         same_key = same_key && same_value(values_[i], cells[i].second);
     for (std::size_t i = 0; i < values_.size(); ++i)
         values_[i].swap(cells[i].second);
+    TrackedObject &self = tracked(*this);
     if (!same_key)
-        update_key();
-    fkeys_as_stored_ = true;
-    set_status(Sync);
+        self.update_key();
+    self.fkeys_as_stored_ = true;
+    self.set_status(Sync);
 
     const unsigned next = pos + size();
     if (!slave_relations_.empty())
-        unlink_where_row_differs();
+        self.unlink_where_row_differs();
     return next;
 }
 
 void DataObject::set(int index, Value value)
 {
-    if (prepare_write(index, value))
-        exchange(index, value);
+    TrackedObject &self = tracked(*this);
+    if (self.prepare_write(index, value))
+        self.exchange(index, value);
     if (!slave_relations_.empty())
-        unlink_where_column_differs(index);
+        self.unlink_where_column_differs(index);
 }
 
 /// Converts `value` for the column and checks that it may be written. False if it need not be.
-bool DataObject::prepare_write(int index, Value &value)
+bool TrackedObject::prepare_write(int index, Value &value)
 {
     check_not_deleted();
     const Column &column = column_at(index);
@@ -185,18 +194,18 @@ bool DataObject::prepare_write(int index, Value &value)
     return true;
 }
 
-void DataObject::check_key_is_free(int index, const Value &value) const
+void TrackedObject::check_key_is_free(int index, const Value &value) const
 {
     KeyValues key = key_values(table_, values_);
     std::replace(key.begin(), key.end(), &values_[index], &value);
     if (!is_assigned(key))
         return;
-    if (const DataObject *other = session_->registry_->identity_map().find(table_, key))
+    if (const DataObject *other = session_->work().registry.identity_map().find(table_, key))
         throw DataObjectAlreadyInSession(other->key());
 }
 
 /// Stores `value` unchecked, and leaves the old value in it.
-void DataObject::exchange(int index, Value &value)
+void TrackedObject::exchange(int index, Value &value)
 {
     const Column &column = table_.column(index);
     values_[index].swap(value);
@@ -208,15 +217,15 @@ void DataObject::exchange(int index, Value &value)
         touch();
 }
 
-void DataObject::update_key()
+void TrackedObject::update_key()
 {
     if (key_cache_)
         key_cache_->fill(*this);
     if (is_registered())
-        session_->registry_->key_changed(*this);
+        session_->work().registry.key_changed(*this);
 }
 
-const DataObject::KeyCache &DataObject::key_cache() const
+const TrackedObject::KeyCache &TrackedObject::key_cache() const
 {
     if (!key_cache_) {
         auto cache = std::make_unique<KeyCache>();
@@ -228,12 +237,12 @@ const DataObject::KeyCache &DataObject::key_cache() const
 
 const Key &DataObject::key() const
 {
-    return key_cache().key;
+    return tracked(*this).key_cache().key;
 }
 
 const String &DataObject::key_str() const
 {
-    return key_cache().text;
+    return tracked(*this).key_cache().text;
 }
 
 bool DataObject::assigned_key() const

@@ -1,6 +1,7 @@
 #include <orm/session.h>
 
 #include "data_object/row_reader.h"
+#include "data_object/session_work.h"
 
 namespace Zq {
 
@@ -49,8 +50,8 @@ bool DataObjectResultSet::fetch(ObjectList &row)
         return false;
     unsigned pos = 0;
     for (const Table *table : tables_) {
-        row.emplace_back(
-            &session_.object_for_row(*table, cells_, pos, Session::Refresh::Unchanged));
+        row.emplace_back(&session_.work().object_for_row(*table, cells_, pos,
+                                                         Session::Work::Refresh::Unchanged));
         pos += static_cast<unsigned>(table->size());
     }
     return true;

@@ -2,6 +2,8 @@
 
 #include "data_object/key_values.h"
 #include "data_object/object_registry.h"
+#include "data_object/session_work.h"
+#include "data_object/tracked_object.h"
 #include "schema/foreign_keys.h"
 
 namespace Zq {
@@ -27,10 +29,10 @@ std::vector<std::size_t> columns_for(const Table &master, const ForeignKey &key)
 } // namespace
 
 DeleteOrder::DeleteOrder(Session &session, const std::vector<DataObject *> &doomed)
-    : session_(session), nodes_(session.registry_->pending().size())
+    : session_(session), nodes_(session.work().registry.pending().size())
 {
     for (const DataObject *obj : doomed) {
-        nodes_[obj->pending_slot_].depth = std::max(obj->depth(), 0);
+        nodes_[tracked(obj)->pending_slot_].depth = std::max(obj->depth(), 0);
         doomed_tables_.insert(obj->table().name());
     }
     for (const DataObject *obj : doomed)
@@ -62,7 +64,7 @@ void DeleteOrder::add_edges(const DataObject &slave)
         return;
     // What counts is the row in the database, which an object that is deleted does not update.
     const ResultRow *stored = nullptr;
-    if (!slave.fkeys_as_stored_ && !(stored = session_.read_row(slave)))
+    if (!tracked(slave).fkeys_as_stored_ && !(stored = session_.work().read_row(slave)))
         return;
 
     for (const Reference &key : keys) {
@@ -76,11 +78,11 @@ void DeleteOrder::add_edges(const DataObject &slave)
         }
         const DataObject *master =
             is_assigned(master_key)
-                ? session_.registry_->identity_map().find(*key.master, master_key)
+                ? session_.work().registry.identity_map().find(*key.master, master_key)
                 : nullptr;
         if (master && master != &slave && master->status() == DataObject::ToBeDeleted) {
-            edges_.emplace_back(master->pending_slot_, slave.pending_slot_);
-            ++nodes_[slave.pending_slot_].unranked_masters;
+            edges_.emplace_back(tracked(master)->pending_slot_, tracked(slave).pending_slot_);
+            ++nodes_[tracked(slave).pending_slot_].unranked_masters;
         }
     }
 }

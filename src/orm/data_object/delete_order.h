@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data_object/tracked_object.h"
+
 #include <orm/session.h>
 
 #include <map>
@@ -16,7 +18,7 @@ public:
     /// `doomed` are the ToBeDeleted objects of the session. May read rows.
     DeleteOrder(Session &session, const std::vector<DataObject *> &doomed);
 
-    int depth_of(const DataObject &obj) const { return nodes_[obj.pending_slot_].depth; }
+    int depth_of(const DataObject &obj) const { return nodes_[tracked(obj).pending_slot_].depth; }
 
 private:
     /// A foreign key to the key of a table.

@@ -9,6 +9,7 @@
 #include <orm/relation_object.h>
 
 #include "data_object/key_values.h"
+#include "data_object/tracked_object.h"
 
 #include <orm/session.h>
 
@@ -77,9 +78,9 @@ TableList tables_below(const Table &top)
 } // namespace
 
 /// Searches from both ends by turns, and so costs no more than the smaller side does.
-bool DataObject::is_above(const DataObject &other) const
+bool TrackedObject::is_above(const DataObject &other) const
 {
-    if (master_relations_.empty() || other.slave_relations_.empty())
+    if (master_relations_.empty() || tracked(other).slave_relations_.empty())
         return false;
     for (std::size_t budget = 8;; budget *= 2) {
         Search result = search(other, Direction::Up, *this, budget);
@@ -93,7 +94,7 @@ bool DataObject::is_above(const DataObject &other) const
 /// Whether linking this object below `master` would put it below itself. Where the chain of
 /// masters above `master` is not in memory, the foreign keys lead the way up, and the rows that
 /// they name are loaded, one query for each.
-bool DataObject::would_close_cycle(DataObject &master, const Relation &relation)
+bool TrackedObject::would_close_cycle(DataObject &master, const Relation &relation)
 {
     if (this == &master || is_above(master))
         return true;
@@ -104,7 +105,7 @@ bool DataObject::would_close_cycle(DataObject &master, const Relation &relation)
     if (status_ == New && !has_slaves_in_memory())
         return false;
     const TableList below = tables_below(table_);
-    if (!contains(below, master.table_))
+    if (!contains(below, tracked(master).table_))
         return false;
 
     std::vector<DataObject *> open{&master};
@@ -114,12 +115,12 @@ bool DataObject::would_close_cycle(DataObject &master, const Relation &relation)
         open.pop_back();
         if (&obj == this)
             return true;
-        for_each_relation_of(obj.table_, 1, [&](const Relation &up) {
+        for_each_relation_of(tracked(obj).table_, 1, [&](const Relation &up) {
             if (!contains(below, up.table(0)))
                 return;
-            DataObject *next = obj.linked_master(up);
+            DataObject *next = tracked(obj).linked_master(up);
             if (!next)
-                next = obj.master_by_key(up);
+                next = tracked(obj).master_by_key(up);
             if (next && seen.insert(next).second)
                 open.push_back(next);
         });
@@ -127,14 +128,14 @@ bool DataObject::would_close_cycle(DataObject &master, const Relation &relation)
     return false;
 }
 
-bool DataObject::has_slaves_in_memory() const
+bool TrackedObject::has_slaves_in_memory() const
 {
     return std::any_of(master_relations_.begin(), master_relations_.end(),
                        [](const auto &entry) { return entry.second->size() != 0; });
 }
 
 /// The session's object for the master that the foreign key names, or null if it names none.
-DataObject *DataObject::master_by_key(const Relation &relation)
+DataObject *TrackedObject::master_by_key(const Relation &relation)
 {
     if (!session_ || !is_real_master())
         return nullptr;
@@ -152,19 +153,21 @@ DataObject *DataObject::master_by_key(const Relation &relation)
 
 int DataObject::depth() const
 {
-    if (depth_outdated_)
-        settle_depth(Masters::All);
-    return depth_;
+    const TrackedObject &self = tracked(*this);
+    if (self.depth_outdated_)
+        self.settle_depth(TrackedObject::Masters::All);
+    return self.depth_;
 }
 
 void DataObject::calc_depth(int depth, DataObject *origin)
 {
     if (this->depth() >= depth)
         return;
-    if (origin && origin != this && is_above(*origin))
+    TrackedObject &self = tracked(*this);
+    if (origin && origin != this && self.is_above(*origin))
         throw CycleDetected();
-    depth_ = depth;
-    outdate_depths_below();
+    self.depth_ = depth;
+    self.outdate_depths_below();
 }
 
 void RelationObject::calc_depth(int depth, DataObject *origin)
@@ -175,26 +178,26 @@ void RelationObject::calc_depth(int depth, DataObject *origin)
         slave->calc_depth(depth, origin);
 }
 
-void DataObject::place_below(const DataObject &master)
+void TrackedObject::place_below(const DataObject &master)
 {
     if (depth_outdated_)
         return;
-    if (master.depth_outdated_)
+    if (tracked(master).depth_outdated_)
         depth_outdated_ = true;
-    else if (depth_ <= master.depth_)
-        depth_ = master.depth_ + 1;
+    else if (depth_ <= tracked(master).depth_)
+        depth_ = tracked(master).depth_ + 1;
     else
         return;
     outdate_depths_below();
 }
 
-void DataObject::outdate_depths_below()
+void TrackedObject::outdate_depths_below()
 {
     std::vector<const DataObject *> open;
     for (const DataObject *obj = this;; open.pop_back()) {
-        for (const auto &[relation, slaves] : obj->master_relations_)
+        for (const auto &[relation, slaves] : tracked(obj)->master_relations_)
             for (auto *slave = slaves->first_slave(); slave; slave = slaves->next_slave(*slave))
-                if (!std::exchange(slave->depth_outdated_, true))
+                if (!std::exchange(tracked(slave)->depth_outdated_, true))
                     open.push_back(slave);
         if (open.empty())
             return;
@@ -203,26 +206,27 @@ void DataObject::outdate_depths_below()
 }
 
 /// Raises the depth above those of the `counted` masters, settling theirs first.
-void DataObject::settle_depth(Masters counted) const
+void TrackedObject::settle_depth(Masters counted) const
 {
     std::vector<const DataObject *> waiting;
     for (const DataObject *obj = this;;) {
         const DataObject *outdated_master = nullptr;
-        for (const SlaveLink &link : obj->slave_relations_) {
+        for (const SlaveLink &link : tracked(obj)->slave_relations_) {
             const DataObject &master = *link.second->master_object();
             if (counted == Masters::Unsaved &&
-                !(master.status_ == New && master.is_registered() && master.session_ == session_))
+                !(tracked(master).status_ == New && tracked(master).is_registered() &&
+                  tracked(master).session_ == session_))
                 continue;
-            if (master.depth_outdated_)
+            if (tracked(master).depth_outdated_)
                 outdated_master = &master;
             else
-                obj->depth_ = std::max(obj->depth_, master.depth_ + 1);
+                tracked(obj)->depth_ = std::max(tracked(obj)->depth_, tracked(master).depth_ + 1);
         }
         if (outdated_master) {
             waiting.push_back(std::exchange(obj, outdated_master));
             continue;
         }
-        obj->depth_outdated_ = false;
+        tracked(obj)->depth_outdated_ = false;
         if (waiting.empty())
             return;
         obj = waiting.back();

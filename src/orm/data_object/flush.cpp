@@ -2,6 +2,8 @@
 
 #include "data_object/delete_order.h"
 #include "data_object/object_registry.h"
+#include "data_object/session_work.h"
+#include "data_object/tracked_object.h"
 #include "data_object/transaction_log.h"
 
 #include <algorithm>
@@ -59,7 +61,7 @@ std::uint64_t key_text_prefix(const DataObject &obj)
 
 } // namespace
 
-Flush::Flush(Session &session) : session_(session), engine_(session.require_engine()) {}
+Flush::Flush(Session &session) : session_(session), engine_(session.work().require_engine()) {}
 
 void Flush::run()
 {
@@ -72,7 +74,7 @@ void Flush::run()
 Flush::Objects Flush::pending(DataObject::Status status) const
 {
     Objects objects;
-    for (DataObject *obj : session_.registry_->pending())
+    for (DataObject *obj : session_.work().registry.pending())
         if (obj->status() == status)
             objects.push_back(obj);
     return objects;
@@ -110,12 +112,12 @@ void Flush::restart_depths(const Objects &objects)
     for (const DataObject *obj : objects)
         obj->depth();
     for (DataObject *obj : objects) {
-        obj->depth_ = 0;
-        obj->depth_outdated_ = true;
+        tracked(obj)->depth_ = 0;
+        tracked(obj)->depth_outdated_ = true;
     }
     for (const DataObject *obj : objects)
-        if (obj->depth_outdated_)
-            obj->settle_depth(DataObject::Masters::Unsaved);
+        if (tracked(obj)->depth_outdated_)
+            tracked(obj)->settle_depth(TrackedObject::Masters::Unsaved);
 }
 
 void Flush::insert_keyed(const Table &table, const Objects &objects)
@@ -171,7 +173,7 @@ void Flush::flush_delete()
         if (!has_null_key(*obj))
             batches[{-order.depth_of(*obj), obj->table().name()}].push_back(obj);
         // The master of a null foreign key and the empty side of an outer join have no row.
-        else if (!obj->mapped_ && !has_only_nulls(*obj))
+        else if (!tracked(obj)->mapped_ && !has_only_nulls(*obj))
             throw NullPK(obj->table().name());
     }
 
@@ -197,19 +199,19 @@ void Flush::delete_rows(const Table &table, Objects &objects)
 /// Every statement has run, and nothing here can fail once the transaction has room for it.
 void Flush::conclude()
 {
-    ObjectRegistry &registry = *session_.registry_;
-    TransactionLog &transaction = *session_.transaction_;
+    ObjectRegistry &registry = session_.work().registry;
+    TransactionLog &transaction = *session_.work().transaction;
     transaction.reserve(registry.pending().size(), changes_);
     transaction.take_over(changes_);
     while (!registry.pending().empty()) {
         DataObject &obj = *registry.pending().back();
         transaction.note(obj);
-        if (obj.is_deleted()) {
-            obj.status_ = DataObject::Deleted;
+        if (tracked(obj).is_deleted()) {
+            tracked(obj).status_ = DataObject::Deleted;
             registry.remove(obj);
         } else {
-            obj.fkeys_as_stored_ = true;
-            obj.set_status(DataObject::Ghost);
+            tracked(obj).fkeys_as_stored_ = true;
+            tracked(obj).set_status(DataObject::Ghost);
         }
     }
 }
@@ -217,7 +219,7 @@ void Flush::conclude()
 void Flush::sort_by_creation(Objects &objects)
 {
     const auto earlier = [](const DataObject *a, const DataObject *b) {
-        return a->serial_ < b->serial_;
+        return tracked(a)->serial_ < tracked(b)->serial_;
     };
     if (!std::is_sorted(objects.begin(), objects.end(), earlier))
         std::sort(objects.begin(), objects.end(), earlier);
@@ -235,7 +237,7 @@ void Flush::sort_by_key_text(Objects &objects)
         if (a.first != b.first)
             return a.first < b.first;
         const int order = a.second->key_str().compare(b.second->key_str());
-        return order != 0 ? order < 0 : a.second->serial_ < b.second->serial_;
+        return order != 0 ? order < 0 : tracked(a.second)->serial_ < tracked(b.second)->serial_;
     });
     std::transform(entries.begin(), entries.end(), objects.begin(), std::mem_fn(&Entry::second));
 }

@@ -1,4 +1,5 @@
 #include "data_object/identity_map.h"
+#include "data_object/tracked_object.h"
 
 #include <functional>
 
@@ -68,8 +69,8 @@ DataObject *IdentityMap::find(const Table &table, const KeyValues &key) const
         return nullptr;
     const std::uint32_t hash = hash_key(table, key);
     DataObject *obj = buckets_[bucket_of(hash)];
-    while (obj && !(obj->key_hash_ == hash && has_key(*obj, table, key)))
-        obj = obj->next_in_bucket_;
+    while (obj && !(tracked(obj)->key_hash_ == hash && has_key(*obj, table, key)))
+        obj = tracked(obj)->next_in_bucket_;
     return obj;
 }
 
@@ -82,21 +83,21 @@ void IdentityMap::insert(DataObject &obj)
 {
     if (size_ == buckets_.size())
         grow();
-    obj.key_hash_ = hash_key(obj.table(), key_values(obj.table(), obj.raw_values()));
-    obj.mapped_ = true;
+    tracked(obj).key_hash_ = hash_key(obj.table(), key_values(obj.table(), obj.raw_values()));
+    tracked(obj).mapped_ = true;
     chain(obj);
     ++size_;
 }
 
 void IdentityMap::erase(DataObject &obj) noexcept
 {
-    if (!obj.mapped_)
+    if (!tracked(obj).mapped_)
         return;
-    DataObject **link = &buckets_[bucket_of(obj.key_hash_)];
+    DataObject **link = &buckets_[bucket_of(tracked(obj).key_hash_)];
     while (*link != &obj)
-        link = &(*link)->next_in_bucket_;
-    *link = obj.next_in_bucket_;
-    obj.mapped_ = false;
+        link = &tracked(*link)->next_in_bucket_;
+    *link = tracked(obj).next_in_bucket_;
+    tracked(obj).mapped_ = false;
     --size_;
 }
 
@@ -107,7 +108,7 @@ void IdentityMap::clear() noexcept
 
 void IdentityMap::chain(DataObject &obj) noexcept
 {
-    obj.next_in_bucket_ = std::exchange(buckets_[bucket_of(obj.key_hash_)], &obj);
+    tracked(obj).next_in_bucket_ = std::exchange(buckets_[bucket_of(tracked(obj).key_hash_)], &obj);
 }
 
 // Growing visits every object, most of them long out of the cache, so it is done in large steps.
@@ -117,7 +118,7 @@ void IdentityMap::grow()
     old.swap(buckets_);
     for (DataObject *obj : old)
         while (obj)
-            chain(*std::exchange(obj, obj->next_in_bucket_));
+            chain(*std::exchange(obj, tracked(obj)->next_in_bucket_));
 }
 
 } // namespace Zq

@@ -4,6 +4,7 @@
 
 #include "data_object/change_log.h"
 #include "data_object/key_values.h"
+#include "data_object/tracked_object.h"
 
 #include <orm/session.h>
 
@@ -73,36 +74,37 @@ void DataObject::link(DataObject *master, Ptr slave, const Relation &relation)
     if (relation.has_single_slave())
         link_alone(master, std::move(slave), relation);
     else
-        attach(master, std::move(slave), relation);
+        TrackedObject::attach(master, std::move(slave), relation);
 }
 
 void DataObject::link_alone(DataObject *master, Ptr slave, const Relation &relation)
 {
     ZQ_ASSERT(master && slave);
-    slave->check_not_deleted();
-    master->check_not_deleted();
+    tracked(slave)->check_not_deleted();
+    tracked(master)->check_not_deleted();
     // Rows whose foreign key is null are nobody's slaves, though they are linked to a Ghost.
-    if (!master->is_real_master())
-        return attach(master, std::move(slave), relation);
+    if (!tracked(master)->is_real_master())
+        return TrackedObject::attach(master, std::move(slave), relation);
     RelationObject &slaves = *master->get_slaves(relation);
     // The slave that the database has under a stored master is let go as well.
     if (master->session_ && master->status_ != New)
         slaves.lazy_load_slaves();
     const RelationObject::Kept kept{slave.get()};
     slaves.check_let_go(kept);
-    attach(master, slave, relation);
+    TrackedObject::attach(master, slave, relation);
     slaves.let_go(kept);
 }
 
-void DataObject::attach(DataObject *master, Ptr slave, const Relation &relation)
+void TrackedObject::attach(DataObject *master, Ptr slave, const Relation &relation)
 {
     ZQ_ASSERT(master && slave);
     ZQ_ASSERT(stands_on(MASTER, relation, *master) && stands_on(SLAVE, relation, *slave));
-    slave->check_not_deleted();
-    master->check_not_deleted();
-    slave->lazy_load();
-    DataObject *const old_master = slave->linked_master(relation);
-    if (old_master != master && slave->would_close_cycle(*master, relation))
+    TrackedObject &the_slave = tracked(*slave);
+    the_slave.check_not_deleted();
+    tracked(master)->check_not_deleted();
+    the_slave.lazy_load();
+    DataObject *const old_master = the_slave.linked_master(relation);
+    if (old_master != master && the_slave.would_close_cycle(*master, relation))
         throw CycleDetected();
 
     const bool key_is_known = master->assigned_key();
@@ -110,18 +112,18 @@ void DataObject::attach(DataObject *master, Ptr slave, const Relation &relation)
         ChangeLog changes;
         changes.copy_key(*master, *slave, relation);
         changes.keep();
-    } else if (master->status_ == New || !slave->refers_to(*master, relation)) {
+    } else if (tracked(master)->status_ == New || !the_slave.refers_to(*master, relation)) {
         slave->touch();
     }
 
     if (old_master != master) {
         if (old_master)
-            slave->slave_relations_.at(&relation).second->remove_slave(*slave);
+            the_slave.slave_relations_.at(&relation).second->remove_slave(the_slave);
         master->get_slaves(relation)->add_slave(slave);
     }
-    slave->place_below(*master);
-    if (key_is_known && slave->slave_relations_.size() > 1)
-        slave->unlink_rivals_of(relation);
+    the_slave.place_below(*master);
+    if (key_is_known && the_slave.slave_relations_.size() > 1)
+        the_slave.unlink_rivals_of(relation);
 }
 
 void DataObject::link(DataObject *master, Ptr slave, const String &relation_name, int side)
@@ -150,7 +152,7 @@ DataObject::Ptr DataObject::get_master(Ptr obj, const String &relation_name)
         const Relation *relation = obj->slave_relations_.empty()
                                        ? nullptr
                                        : find_by_property(obj->table_, SLAVE, relation_name);
-        DataObject *linked = relation ? obj->linked_master(*relation) : nullptr;
+        DataObject *linked = relation ? tracked(obj)->linked_master(*relation) : nullptr;
         ZQ_ASSERT_AS(linked, "obj->session_");
         return linked;
     }
@@ -158,19 +160,19 @@ DataObject::Ptr DataObject::get_master(Ptr obj, const String &relation_name)
     const Relation &relation = found(find_by_property(obj->table_, SLAVE, relation_name));
     obj->lazy_load();
     // A master that has left the session can no longer be loaded; another object stands for it.
-    DataObject *linked = obj->linked_master(relation);
+    DataObject *linked = tracked(obj)->linked_master(relation);
     if (linked && (linked->session_ == obj->session_ || linked->status_ == New))
         return linked;
 
     Ptr master = obj->session_->get_lazy(obj->fk_value_for(relation));
-    if (!obj->is_deleted() && !master->is_deleted())
-        attach(master.get(), std::move(obj), relation);
+    if (!tracked(obj)->is_deleted() && !tracked(master)->is_deleted())
+        TrackedObject::attach(master.get(), std::move(obj), relation);
     return master;
 }
 
 bool DataObject::has_master(Ptr obj, const String &relation_name)
 {
-    return get_master(std::move(obj), relation_name)->is_real_master();
+    return tracked(get_master(std::move(obj), relation_name))->is_real_master();
 }
 
 RelationObject *DataObject::get_slaves(const Relation &relation)
@@ -188,7 +190,7 @@ RelationObject *DataObject::get_slaves(const String &relation_name)
     return get_slaves(found(find_by_property(table_, MASTER, relation_name)));
 }
 
-void DataObject::populate_all_master_relations()
+void TrackedObject::populate_all_master_relations()
 {
     for_each_relation_of(table_, MASTER, [&](const Relation &relation) { get_slaves(relation); });
 }
@@ -222,12 +224,12 @@ void DataObject::set_free_from(RelationObject *ro)
 {
     ZQ_ASSERT(ro && stands_on(SLAVE, ro->relation_info(), *this));
     const Ptr alive(this);
-    check_may_be_freed(ro->relation_info());
+    tracked(*this).check_may_be_freed(ro->relation_info());
     for (std::size_t index : ro->relation_info().fk_indices())
         set(static_cast<int>(index), Value());
 }
 
-void DataObject::check_may_be_freed(const Relation &relation)
+void TrackedObject::check_may_be_freed(const Relation &relation)
 {
     for (std::size_t index : relation.fk_indices()) {
         const Column &column = table_.column(index);
@@ -240,24 +242,24 @@ void DataObject::check_may_be_freed(const Relation &relation)
     }
 }
 
-DataObject *DataObject::linked_master(const Relation &relation) const
+DataObject *TrackedObject::linked_master(const Relation &relation) const
 {
     const auto link = slave_relations_.find(&relation);
     return link == slave_relations_.end() ? nullptr : link->second->master_object();
 }
 
-bool DataObject::refers_to(const DataObject &master, const Relation &relation) const
+bool TrackedObject::refers_to(const DataObject &master, const Relation &relation) const
 {
     bool same = true;
-    for_each_key_pair(relation, master.table_, [&](int fk, int pk) {
-        same = same && same_value(values_[fk], master.values_[pk]);
+    for_each_key_pair(relation, tracked(master).table_, [&](int fk, int pk) {
+        same = same && same_value(values_[fk], tracked(master).values_[pk]);
     });
     return same;
 }
 
 /// May destroy this object, if a master was its only owner.
 template <class Condition>
-void DataObject::unlink_if(Condition condition)
+void TrackedObject::unlink_if(Condition condition)
 {
     const Ptr alive(this);
     for (std::size_t i = slave_relations_.size(); i-- > 0;) {
@@ -269,11 +271,11 @@ void DataObject::unlink_if(Condition condition)
 
 void DataObject::exclude_from_slave_relations()
 {
-    unlink_if([](const SlaveLink &) { return true; });
+    tracked(*this).unlink_if([](const SlaveLink &) { return true; });
 }
 
 /// The program has written the column, and a link that stayed would overrule it at the flush.
-void DataObject::unlink_where_column_differs(std::size_t index)
+void TrackedObject::unlink_where_column_differs(std::size_t index)
 {
     unlink_if([&](const SlaveLink &link) {
         const Value *wanted = value_wanted(link, index);
@@ -284,7 +286,7 @@ void DataObject::unlink_where_column_differs(std::size_t index)
 }
 
 /// The row has been read anew. It cannot know of a master that is still to be inserted.
-void DataObject::unlink_where_row_differs()
+void TrackedObject::unlink_where_row_differs()
 {
     unlink_if([&](const SlaveLink &link) {
         return !leads_to_new_master(link) && !refers_to(*link.second->master_object(), *link.first);
@@ -292,7 +294,7 @@ void DataObject::unlink_where_row_differs()
 }
 
 /// A link has written its foreign key, whose columns other relations may share.
-void DataObject::unlink_rivals_of(const Relation &relation)
+void TrackedObject::unlink_rivals_of(const Relation &relation)
 {
     for (std::size_t index : relation.fk_indices())
         unlink_if([&](const SlaveLink &link) {
@@ -303,7 +305,7 @@ void DataObject::unlink_rivals_of(const Relation &relation)
 }
 
 /// Gives up the relation objects, and appends their slaves to `released`.
-void DataObject::release_slaves(ObjectList &released)
+void TrackedObject::release_slaves(ObjectList &released)
 {
     for (const auto &[relation, slaves] : master_relations_)
         slaves->dissolve(released);

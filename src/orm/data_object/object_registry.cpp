@@ -1,27 +1,28 @@
 #include "data_object/object_registry.h"
+#include "data_object/tracked_object.h"
 
 namespace Zq {
 
 namespace {
 
 /// The member in which an object notes its position in one of the lists.
-using Slot = std::uint32_t DataObject::*;
+using Slot = std::uint32_t TrackedObject::*;
 
 template <class List>
 void append(List &list, DataObject &obj, Slot slot)
 {
     list.emplace_back(&obj);
-    obj.*slot = static_cast<std::uint32_t>(list.size() - 1);
+    tracked(obj).*slot = static_cast<std::uint32_t>(list.size() - 1);
 }
 
 template <class List>
 void take_out(List &list, DataObject &obj, Slot slot, std::uint32_t no_slot) noexcept
 {
-    const std::uint32_t position = obj.*slot;
+    const std::uint32_t position = tracked(obj).*slot;
     if (position == no_slot)
         return;
-    (*list.back()).*slot = position;
-    obj.*slot = no_slot;
+    tracked(*list.back()).*slot = position;
+    tracked(obj).*slot = no_slot;
     std::swap(list[position], list.back());
     list.pop_back();
 }
@@ -30,19 +31,19 @@ void take_out(List &list, DataObject &obj, Slot slot, std::uint32_t no_slot) noe
 
 void ObjectRegistry::add(DataObject &obj)
 {
-    if (obj.is_registered())
+    if (tracked(obj).is_registered())
         return;
-    append(objects_, obj, &DataObject::object_slot_);
-    obj.session_ = &session_;
+    append(objects_, obj, &TrackedObject::object_slot_);
+    tracked(obj).session_ = &session_;
     status_changed(obj);
 }
 
 void ObjectRegistry::remove(DataObject &obj) noexcept
 {
-    obj.session_ = nullptr;
+    tracked(obj).session_ = nullptr;
     identity_map_.erase(obj);
-    take_out(pending_, obj, &DataObject::pending_slot_, DataObject::NO_SLOT);
-    take_out(objects_, obj, &DataObject::object_slot_, DataObject::NO_SLOT);
+    take_out(pending_, obj, &TrackedObject::pending_slot_, TrackedObject::NO_SLOT);
+    take_out(objects_, obj, &TrackedObject::object_slot_, TrackedObject::NO_SLOT);
 }
 
 void ObjectRegistry::clear() noexcept
@@ -50,9 +51,9 @@ void ObjectRegistry::clear() noexcept
     identity_map_.clear();
     pending_.clear();
     for (DataObject::Ptr &obj : objects_) {
-        obj->session_ = nullptr;
-        obj->mapped_ = false;
-        obj->object_slot_ = obj->pending_slot_ = DataObject::NO_SLOT;
+        tracked(obj)->session_ = nullptr;
+        tracked(obj)->mapped_ = false;
+        tracked(obj)->object_slot_ = tracked(obj)->pending_slot_ = TrackedObject::NO_SLOT;
         obj.reset();
     }
     objects_.clear();
@@ -61,9 +62,9 @@ void ObjectRegistry::clear() noexcept
 void ObjectRegistry::status_changed(DataObject &obj)
 {
     if (obj.status() == DataObject::Ghost || obj.status() == DataObject::Sync)
-        take_out(pending_, obj, &DataObject::pending_slot_, DataObject::NO_SLOT);
-    else if (obj.pending_slot_ == DataObject::NO_SLOT)
-        append(pending_, obj, &DataObject::pending_slot_);
+        take_out(pending_, obj, &TrackedObject::pending_slot_, TrackedObject::NO_SLOT);
+    else if (tracked(obj).pending_slot_ == TrackedObject::NO_SLOT)
+        append(pending_, obj, &TrackedObject::pending_slot_);
 }
 
 void ObjectRegistry::key_changed(DataObject &obj)

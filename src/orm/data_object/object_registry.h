@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data_object/identity_map.h"
+#include "data_object/tracked_object.h"
 
 #include <orm/data_object.h>
 
@@ -27,7 +28,7 @@ public:
 
     bool holds(const DataObject &obj) const
     {
-        return obj.session() == &session_ && obj.is_registered();
+        return obj.session() == &session_ && tracked(obj).is_registered();
     }
 
     IdentityMap &identity_map() { return identity_map_; }

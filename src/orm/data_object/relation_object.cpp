@@ -3,6 +3,8 @@
 #include "data_object/change_log.h"
 #include "data_object/key_values.h"
 #include "data_object/row_reader.h"
+#include "data_object/session_work.h"
+#include "data_object/tracked_object.h"
 
 #include <orm/session.h>
 
@@ -50,8 +52,8 @@ const DataObject::SlaveLink *RelationObject::link_of(const DataObject *obj) cons
 {
     if (!obj)
         return nullptr;
-    const auto link = obj->slave_relations_.find(&relation_info_);
-    return link != obj->slave_relations_.end() && link->second == this ? &*link : nullptr;
+    const auto link = tracked(obj)->slave_relations_.find(&relation_info_);
+    return link != tracked(obj)->slave_relations_.end() && link->second == this ? &*link : nullptr;
 }
 
 DataObject *RelationObject::slave_from(std::size_t position) const
@@ -75,7 +77,7 @@ ObjectList RelationObject::snapshot() const
 void RelationObject::add_slave(DataObject::Ptr slave)
 {
     DataObject &added = *slave_objects_.emplace_back(std::move(slave));
-    added.slave_relations_.insert({&relation_info_, this, slave_objects_.size() - 1});
+    tracked(added).slave_relations_.insert({&relation_info_, this, slave_objects_.size() - 1});
 }
 
 /// `slave` must be in the list, which may be its only owner.
@@ -84,7 +86,7 @@ void RelationObject::remove_slave(DataObject &slave)
     // A depth never falls, so the slave takes along what it owes to this master.
     slave.depth();
     const DataObject::Ptr removed = std::move(slave_objects_[link_of(&slave)->position]);
-    slave.slave_relations_.erase(&relation_info_);
+    tracked(slave).slave_relations_.erase(&relation_info_);
     ++gaps_;
     while (first_ < slave_objects_.size() && !slave_objects_[first_])
         ++first_;
@@ -100,7 +102,7 @@ void RelationObject::close_gaps()
     for (DataObject::Ptr &slave : slave_objects_) {
         if (!slave)
             continue;
-        slave->slave_relations_.at(&relation_info_).position = position;
+        tracked(slave)->slave_relations_.at(&relation_info_).position = position;
         slave_objects_[position++].swap(slave);
     }
     slave_objects_.resize(position);
@@ -114,7 +116,7 @@ void RelationObject::dissolve(ObjectList &released)
         if (!slave)
             continue;
         slave->depth();
-        slave->slave_relations_.erase(&relation_info_);
+        tracked(slave)->slave_relations_.erase(&relation_info_);
         // One that others hold on to will not die here.
         if (slave->ref_count() == 1)
             released.push_back(std::move(slave));
@@ -151,7 +153,7 @@ unsigned RelationObject::count_slaves()
         return 0;
     const String &table = relation_info_.table(1).name();
     const KeyFilter filter(gen_fkey());
-    const auto rows = master_object_->session()->require_engine().select(
+    const auto rows = master_object_->session()->work().require_engine().select(
         Expression("COUNT(*) RCNT"), Expression(table), filter);
     if (rows->size() != 1)
         throw ObjectNotFoundByKey("COUNT(*) FOR " + table + "(" + filter.get_sql() + ")");
@@ -163,20 +165,21 @@ void RelationObject::lazy_load_slaves()
     if (status_ == Sync)
         return;
     // The cascade of a master marked for deletion has dealt with its slaves.
-    if (can_have_rows() && !master_object_->is_deleted()) {
+    if (can_have_rows() && !tracked(master_object_)->is_deleted()) {
         Session &session = *master_object_->session();
         const Table &table = relation_info_.table(1);
         SelectExpr select(all_columns(table));
         select.from_(Expression(table.name())).where_(KeyFilter(gen_fkey()));
         if (relation_info_.has_non_empty_attr(1, "order-by"))
             select.order_by_(Expression(relation_info_.attr(1, "order-by")));
-        SqlResultSet rows = session.require_engine().select_iter(select);
+        SqlResultSet rows = session.work().require_engine().select_iter(select);
 
         drop_unidentifiable_slaves();
         for (ResultRow row; rows.fetch_into(row);) {
-            DataObject &slave = session.object_for_row(table, row, 0, Session::Refresh::Ghosts);
+            DataObject &slave =
+                session.work().object_for_row(table, row, 0, Session::Work::Refresh::Ghosts);
             if (!has_left(slave))
-                DataObject::attach(master_object_, &slave, relation_info_);
+                TrackedObject::attach(master_object_, &slave, relation_info_);
         }
     }
     status_ = Sync;
@@ -185,16 +188,17 @@ void RelationObject::lazy_load_slaves()
 /// Whether a row that the database has under this master was deleted, moved or freed in memory.
 bool RelationObject::has_left(const DataObject &slave) const
 {
-    if (slave.is_deleted())
+    if (tracked(slave).is_deleted())
         return true;
-    const DataObject *linked = slave.linked_master(relation_info_);
+    const DataObject *linked = tracked(slave).linked_master(relation_info_);
     if (linked && linked != master_object_ && linked->status() == DataObject::New)
         return true;
     if (slave.status() == DataObject::Sync)
         return false;
-    return linked ? linked != master_object_ && !(linked->assigned_key() &&
-                                                  slave.refers_to(*master_object_, relation_info_))
-                  : !slave.refers_to(*master_object_, relation_info_);
+    return linked ? linked != master_object_ &&
+                        !(linked->assigned_key() &&
+                          tracked(slave).refers_to(*master_object_, relation_info_))
+                  : !tracked(slave).refers_to(*master_object_, relation_info_);
 }
 
 /// Stored rows without a key cannot be matched with their objects, and would be listed twice.
@@ -209,9 +213,9 @@ void RelationObject::check_let_go(const Kept &kept)
 {
     for (const DataObject::Ptr &slave : snapshot()) {
         // Loading may show that the row has gone to another master, which is to keep it.
-        slave->lazy_load();
+        tracked(slave)->lazy_load();
         if (!kept.count(slave.get()) && contains(slave.get()))
-            slave->check_may_be_freed(relation_info_);
+            tracked(slave)->check_may_be_freed(relation_info_);
     }
 }
 

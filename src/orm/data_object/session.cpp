@@ -1,9 +1,8 @@
 #include <orm/session.h>
 
 #include "data_object/flush.h"
-#include "data_object/object_registry.h"
-#include "data_object/row_reader.h"
-#include "data_object/transaction_log.h"
+#include "data_object/session_work.h"
+#include "data_object/tracked_object.h"
 #include "schema/sql_name.h"
 
 namespace Zq {
@@ -33,16 +32,16 @@ KeyValues key_values(const Key &key)
 } // namespace
 
 Session::Session(const Schema &schema, EngineSource *engine)
-    : registry_(std::make_unique<ObjectRegistry>(*this)), reader_(std::make_unique<RowReader>()),
-      schema_(schema)
+    : schema_(schema), work_(std::make_unique<Work>(*this))
 {
-    clone_engine(engine);
+    work_->clone_engine(schema_, engine);
 }
 
-Session::Session(const Schema &schema, std::unique_ptr<SqlConnection> conn) : Session(schema)
+Session::Session(const Schema &schema, std::unique_ptr<SqlConnection> conn)
+    : schema_(schema), work_(std::make_unique<Work>(*this))
 {
-    own_engine_ = std::make_unique<Engine>(Engine::READ_WRITE, std::move(conn));
-    clone_engine(own_engine_.get());
+    work_->own_engine = std::make_unique<Engine>(Engine::READ_WRITE, std::move(conn));
+    work_->clone_engine(schema_, work_->own_engine.get());
 }
 
 Session::Session(const Schema &schema, const String &url)
@@ -61,73 +60,78 @@ Session::~Session()
     } catch (...) {
         // The connection has logged the failure and marked itself bad; it commits nothing.
     }
-    reader_->close_cursors();
+    work_->reader.close_cursors();
 }
 
-void Session::clone_engine(EngineSource *engine)
+void Session::Work::clone_engine(const Schema &schema, EngineSource *source)
 {
-    if (engine) {
-        engine_ = engine->clone();
+    if (source) {
+        engine = source->clone();
         // Every read and write of the session names the tables and columns of the schema.
-        check_name_lengths(schema_, *engine_->get_dialect());
-        if (ILogger *logger = engine_->logger())
-            logger_ = logger->new_logger("orm");
+        check_name_lengths(schema, *engine->get_dialect());
+        if (ILogger *engine_logger = engine->logger())
+            logger = engine_logger->new_logger("orm");
     }
-    transaction_ =
-        std::make_unique<TransactionLog>(*registry_, engine_ ? engine_->get_conn() : nullptr);
+    transaction = std::make_unique<TransactionLog>(registry, engine ? engine->get_conn() : nullptr);
 }
 
-EngineCloned &Session::require_engine() const
+EngineCloned &Session::Work::require_engine() const
 {
-    if (!engine_)
+    if (!engine)
         throw ORMError("Session has no engine");
-    return *engine_;
+    return *engine;
+}
+
+EngineBase *Session::engine() const
+{
+    return work_->engine.get();
 }
 
 void Session::set_logger(ILogger::Ptr logger)
 {
-    EngineCloned &engine = require_engine();
+    EngineCloned &engine = work_->require_engine();
     ILogger::Ptr child = logger ? logger->new_logger("orm") : nullptr;
     engine.set_echo(logger != nullptr);
     engine.set_logger(logger.get());
-    logger_ = std::move(child);
-    parent_logger_ = std::move(logger);
+    work_->logger = std::move(child);
+    work_->parent_logger = std::move(logger);
 }
 
 void Session::debug(const String &message)
 {
-    if (logger_)
-        logger_->debug(message);
+    if (work_->logger)
+        work_->logger->debug(message);
 }
 
 void Session::create_schema(bool ignore_errors)
 {
-    require_engine().create_schema(schema_, ignore_errors);
+    work_->require_engine().create_schema(schema_, ignore_errors);
 }
 
 void Session::drop_schema(bool ignore_errors)
 {
-    require_engine().drop_schema(schema_, ignore_errors);
+    work_->require_engine().drop_schema(schema_, ignore_errors);
 }
 
 void Session::save(DataObject::Ptr obj)
 {
     ZQ_ASSERT(obj);
-    obj->check_may_join(this);
+    tracked(obj)->check_may_join(this);
+    ObjectRegistry &registry = work_->registry;
     const bool keyed = obj->assigned_key();
-    if (keyed && registry_->identity_map().find_like(*obj))
+    if (keyed && registry.identity_map().find_like(*obj))
         throw DataObjectAlreadyInSession(obj->key());
-    registry_->add(*obj);
+    registry.add(*obj);
     if (keyed)
-        registry_->key_changed(*obj);
+        registry.key_changed(*obj);
 }
 
 DataObject::Ptr Session::save_or_update(DataObject::Ptr obj)
 {
     ZQ_ASSERT(obj);
-    obj->check_may_join(this);
+    tracked(obj)->check_may_join(this);
     DataObject::Ptr existing =
-        obj->assigned_key() ? registry_->identity_map().find_like(*obj) : nullptr;
+        obj->assigned_key() ? work_->registry.identity_map().find_like(*obj) : nullptr;
     if (!existing) {
         save(obj);
         return obj;
@@ -139,12 +143,12 @@ DataObject::Ptr Session::save_or_update(DataObject::Ptr obj)
     for (std::size_t i = 0; i < obj->size(); ++i) {
         if (existing->table().column(i).is_pk())
             continue;
-        existing->values_[i] = obj->values_[i];
+        tracked(existing)->values_[i] = tracked(obj)->values_[i];
         if (obj->status() != DataObject::Ghost)
-            existing->unlink_where_column_differs(i);
+            tracked(existing)->unlink_where_column_differs(i);
     }
-    existing->fkeys_as_stored_ = false;
-    existing->set_status(obj->status());
+    tracked(existing)->fkeys_as_stored_ = false;
+    tracked(existing)->set_status(obj->status());
     return existing;
 }
 
@@ -157,12 +161,12 @@ void Session::detach(DataObject::Ptr obj)
 
 DataObject::Ptr Session::get_lazy(const Key &key)
 {
-    return get_lazy(schema_.table(key.first), key);
+    return work_->get_lazy(schema_.table(key.first), key);
 }
 
-DataObject::Ptr Session::get_lazy(const Table &table, const Key &key)
+DataObject::Ptr Session::Work::get_lazy(const Table &table, const Key &key)
 {
-    IdentityMap &identity_map = registry_->identity_map();
+    IdentityMap &identity_map = registry.identity_map();
     const bool canonical = is_canonical(key, table);
     if (DataObject *known = canonical ? identity_map.find(table, key_values(key)) : nullptr)
         return known;
@@ -179,15 +183,14 @@ DataObject::Ptr Session::get_lazy(const Table &table, const Key &key)
     // Only now does any other key have the types and the order by which its row is known.
     if (DataObject *known = canonical ? nullptr : identity_map.find_like(*ghost))
         return known;
-    registry_->add(*ghost);
+    registry.add(*ghost);
     if (!table.pk_indices().empty())
         identity_map.insert(*ghost);
     return ghost;
 }
 
-/// The session's object for the cells of `row` from `pos` on, which it may take away.
-DataObject &Session::object_for_row(const Table &table, ResultRow &row, unsigned pos,
-                                    Refresh refresh)
+DataObject &Session::Work::object_for_row(const Table &table, ResultRow &row, unsigned pos,
+                                          Refresh refresh)
 {
     ZQ_ASSERT(pos + table.size() <= row.size());
     KeyValues key;
@@ -197,7 +200,7 @@ DataObject &Session::object_for_row(const Table &table, ResultRow &row, unsigned
         key.push_back(&cell);
     }
     const bool keyed = is_assigned(key);
-    if (DataObject *known = keyed ? registry_->identity_map().find(table, key) : nullptr) {
+    if (DataObject *known = keyed ? registry.identity_map().find(table, key) : nullptr) {
         const DataObject::Status status = known->status();
         const bool unchanged = status == DataObject::Sync || status == DataObject::Deleted;
         if (status == DataObject::Ghost || (refresh == Refresh::Unchanged && unchanged))
@@ -207,15 +210,10 @@ DataObject &Session::object_for_row(const Table &table, ResultRow &row, unsigned
 
     const DataObject::Ptr obj = DataObject::create_new(table, DataObject::Sync);
     obj->fill_from_row(row, pos);
-    registry_->add(*obj);
+    registry.add(*obj);
     if (keyed)
-        registry_->identity_map().insert(*obj);
+        registry.identity_map().insert(*obj);
     return *obj;
-}
-
-ResultRow *Session::read_row(const DataObject &obj)
-{
-    return reader_->read(require_engine(), obj);
 }
 
 DataObjectResultSet Session::load_collection(const Expression &from, const Expression &where,
@@ -229,7 +227,7 @@ DataObjectResultSet Session::load_collection(const Expression &from, const Expre
 DataObjectResultSet Session::load_collection(const std::vector<String> &table_names,
                                              const SelectExpr &select)
 {
-    return DataObjectResultSet(require_engine().select_iter(select), *this, table_names);
+    return DataObjectResultSet(work_->require_engine().select_iter(select), *this, table_names);
 }
 
 void Session::load_collection(ObjectList &out, const Expression &from, const Expression &where,
@@ -242,13 +240,13 @@ void Session::load_collection(ObjectList &out, const Expression &from, const Exp
 
 void Session::flush()
 {
-    require_engine();
+    work_->require_engine();
     debug("flush started");
     try {
         Flush(*this).run();
     } catch (...) {
         debug("flush finished with an ERROR");
-        abandon_transaction();
+        work_->abandon_transaction();
         throw;
     }
     debug("flush finished OK");
@@ -258,15 +256,15 @@ void Session::flush()
 void Session::commit()
 {
     flush();
-    require_engine().commit();
+    work_->require_engine().commit();
 }
 
 /// The statements that a failed flush has sent may stay in the transaction (SQLite, MariaDB and
 /// psqlODBC undo only the statement that failed), and the flush is to be sent whole once more.
-void Session::abandon_transaction() noexcept
+void Session::Work::abandon_transaction() noexcept
 {
     try {
-        rollback();
+        require_engine().rollback();
     } catch (...) {
         // The error that ended the flush is the one to report.
     }
@@ -275,17 +273,17 @@ void Session::abandon_transaction() noexcept
 // The connection tells the log of every session that shares it, also when the ROLLBACK fails.
 void Session::rollback()
 {
-    require_engine().rollback();
+    work_->require_engine().rollback();
 }
 
 void Session::clear()
 {
-    transaction_->forget();
-    registry_->clear();
-    if (!engine_)
+    work_->transaction->forget();
+    work_->registry.clear();
+    if (!work_->engine)
         return;
     try {
-        engine_->rollback();
+        work_->engine->rollback();
     } catch (const ConnectionLost &) {
         // The server has rolled back with the connection, which is marked bad and lent no more.
     }

@@ -1,4 +1,5 @@
 #include "data_object/transaction_log.h"
+#include "data_object/tracked_object.h"
 
 #include "data_object/object_registry.h"
 
@@ -39,20 +40,20 @@ void TransactionLog::note(DataObject &obj) noexcept
     // An object that was Deleted before the transaction wrote it never had a row.
     if (is_noted(obj) || obj.status() == DataObject::Deleted)
         return;
-    obj.transaction_slot_ = static_cast<std::uint32_t>(entries_.size());
+    tracked(obj).transaction_slot_ = static_cast<std::uint32_t>(entries_.size());
     entries_.push_back({&obj, obj.status()});
 }
 
 bool TransactionLog::is_noted(const DataObject &obj) const
 {
-    return obj.transaction_slot_ < entries_.size() &&
-           entries_[obj.transaction_slot_].obj.get() == &obj;
+    return tracked(obj).transaction_slot_ < entries_.size() &&
+           entries_[tracked(obj).transaction_slot_].obj.get() == &obj;
 }
 
 /// Still in the session, or else taken out of it by the flush that deleted its row.
 bool TransactionLog::is_ours(const DataObject &obj) const
 {
-    if (obj.is_registered())
+    if (tracked(obj).is_registered())
         return registry_.holds(obj);
     return !obj.session() && obj.status() == DataObject::Deleted && is_noted(obj);
 }
@@ -65,18 +66,18 @@ void TransactionLog::rolled_back() noexcept
         if (is_ours(*entry.obj))
             restore(*entry.obj, entry.status);
         if (is_noted(*entry.obj))
-            entry.obj->transaction_slot_ = DataObject::NO_SLOT;
+            tracked(entry.obj)->transaction_slot_ = TrackedObject::NO_SLOT;
     }
 }
 
 void TransactionLog::restore(DataObject &obj, DataObject::Status status) noexcept
 {
-    const bool deleted = obj.is_deleted();
-    obj.fkeys_as_stored_ = false;
+    const bool deleted = tracked(obj).is_deleted();
+    tracked(obj).fkeys_as_stored_ = false;
     if (status == DataObject::New)
-        return obj.set_status(deleted ? DataObject::Deleted : DataObject::New);
-    if (obj.is_registered())
-        return obj.set_status(deleted ? DataObject::ToBeDeleted : DataObject::Dirty);
+        return tracked(obj).set_status(deleted ? DataObject::Deleted : DataObject::New);
+    if (tracked(obj).is_registered())
+        return tracked(obj).set_status(deleted ? DataObject::ToBeDeleted : DataObject::Dirty);
     return_row(obj);
 }
 
@@ -89,13 +90,13 @@ void TransactionLog::return_row(DataObject &obj) noexcept
     IdentityMap &identity_map = registry_.identity_map();
     if (DataObject *heir = identity_map.find_like(obj)) {
         if (heir->status() == DataObject::New)
-            return heir->set_status(DataObject::Dirty);
+            return tracked(heir)->set_status(DataObject::Dirty);
         if (heir->status() == DataObject::Deleted || heir->status() == DataObject::Ghost)
             identity_map.erase(*heir);
     }
     registry_.add(obj);
     registry_.key_changed(obj);
-    obj.set_status(DataObject::ToBeDeleted);
+    tracked(obj).set_status(DataObject::ToBeDeleted);
 }
 
 void TransactionLog::forget() noexcept
@@ -103,7 +104,7 @@ void TransactionLog::forget() noexcept
     writes_.keep();
     for (; !entries_.empty(); entries_.pop_back())
         if (is_noted(*entries_.back().obj))
-            entries_.back().obj->transaction_slot_ = DataObject::NO_SLOT;
+            tracked(entries_.back().obj)->transaction_slot_ = TrackedObject::NO_SLOT;
 }
 
 } // namespace Zq
