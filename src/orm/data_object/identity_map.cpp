@@ -1,4 +1,5 @@
 #include "data_object/identity_map.h"
+
 #include "data_object/tracked_object.h"
 
 #include <functional>

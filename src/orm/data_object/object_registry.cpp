@@ -1,4 +1,5 @@
 #include "data_object/object_registry.h"
+
 #include "data_object/tracked_object.h"
 
 namespace Zq {

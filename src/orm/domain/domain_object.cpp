@@ -1,6 +1,6 @@
-#include "data_object/session_work.h"
-
 #include <orm/domain_object.h>
+
+#include "data_object/session_work.h"
 
 #include <orm/object_xml.h>
 
