@@ -166,26 +166,43 @@ DataObject::Ptr Session::get_lazy(const Key &key)
 
 DataObject::Ptr Session::Work::get_lazy(const Table &table, const Key &key)
 {
-    IdentityMap &identity_map = registry.identity_map();
-    const bool canonical = is_canonical(key, table);
-    if (DataObject *known = canonical ? identity_map.find(table, key_values(key)) : nullptr)
-        return known;
+    if (is_canonical(key, table))
+        return get_lazy(table, key_values(key));
 
     DataObject::Ptr ghost = DataObject::create_new(table, DataObject::Ghost);
-    if (canonical) {
-        auto part = key.second.begin();
-        for (std::size_t index : table.pk_indices())
-            ghost->set(static_cast<int>(index), (part++)->second);
-    } else {
-        for (const auto &[name, value] : key.second)
-            ghost->set(name, value);
-    }
-    // Only now does any other key have the types and the order by which its row is known.
-    if (DataObject *known = canonical ? nullptr : identity_map.find_like(*ghost))
+    for (const auto &[name, value] : key.second)
+        ghost->set(name, value);
+    // Only now does the key have the types and the order by which its row is known.
+    if (DataObject *known = registry.identity_map().find_like(*ghost))
         return known;
+    return register_ghost(table, std::move(ghost));
+}
+
+DataObject::Ptr Session::Work::get_lazy(const Table &table, LongInt id)
+{
+    table.get_surrogate_pk(); // raises TableHasNoSurrogatePK for a table that has none
+    if (table.column(table.pk_indices().front()).type() != Value::LONGINT)
+        return get_lazy(table, table.mk_key(id));
+    const Value value(id);
+    return get_lazy(table, KeyValues{&value});
+}
+
+DataObject::Ptr Session::Work::get_lazy(const Table &table, const KeyValues &key)
+{
+    if (DataObject *known = registry.identity_map().find(table, key))
+        return known;
+    DataObject::Ptr ghost = DataObject::create_new(table, DataObject::Ghost);
+    auto part = key.begin();
+    for (std::size_t index : table.pk_indices())
+        ghost->set(static_cast<int>(index), **part++);
+    return register_ghost(table, std::move(ghost));
+}
+
+DataObject::Ptr Session::Work::register_ghost(const Table &table, DataObject::Ptr ghost)
+{
     registry.add(*ghost);
     if (!table.pk_indices().empty())
-        identity_map.insert(*ghost);
+        registry.identity_map().insert(*ghost);
     return ghost;
 }
 

@@ -27,6 +27,9 @@ public:
 
     /// Session::get_lazy() for a key of `table`, which the caller has already found.
     DataObject::Ptr get_lazy(const Table &table, const Key &key);
+    /// get_lazy() of the key that Table::mk_key(id) makes, without making it where it need not.
+    /// @throws TableHasNoSurrogatePK
+    DataObject::Ptr get_lazy(const Table &table, LongInt id);
     /// The session's object for the cells of `row` from `pos` on, which it may take away.
     DataObject &object_for_row(const Table &table, ResultRow &row, unsigned pos, Refresh refresh);
     /// The object's row as it is in the database now, valid until the next call; or null.
@@ -34,6 +37,12 @@ public:
     /// Rolls back for a flush that has failed: its own failure goes unreported.
     void abandon_transaction() noexcept;
 
+private:
+    /// get_lazy() of a key that has the names, the order and the types of the table's own.
+    DataObject::Ptr get_lazy(const Table &table, const KeyValues &key);
+    DataObject::Ptr register_ghost(const Table &table, DataObject::Ptr ghost);
+
+public:
     // The order matters: the clone goes before its engine, and the loggers outlive both. The log
     // stops watching the connection before the clone may hand it back to its pool.
     ILogger::Ptr parent_logger;

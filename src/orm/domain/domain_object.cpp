@@ -19,7 +19,7 @@ DomainObject::DomainObject(Session &session, const Key &key) : d_(session.get_la
 DomainObject::DomainObject(Session &session, const String &table_name, LongInt id)
 {
     const Table &table = session.schema().table(table_name);
-    d_ = session.work().get_lazy(table, table.mk_key(id));
+    d_ = session.work().get_lazy(table, id);
 }
 
 DomainObject::DomainObject(const Table &, DomainObject *owner, const String &prop_name)

@@ -1,6 +1,7 @@
 // The handle that every generated class derives from.
 
 #include "domain_fixture.h"
+#include "support/xml_schema.h"
 
 namespace Zq {
 namespace {
@@ -76,6 +77,29 @@ TEST_F(DomainObjectTest, LinksAndNavigatesByPropertyName)
     for (const DomainObject &order : owner.get_slaves("orders"))
         ids.push_back(order.get("ID"));
     EXPECT_THAT(ids, ElementsAre(1, 2));
+}
+
+TEST(DomainObjectById, IsTheSessionsObjectForTheKeyThatTheIdMakes)
+{
+    const XmlSchema schema(R"(
+        <table name="LONG"><column name="ID" type="longint"><primary-key/></column></table>
+        <table name="INT"><column name="ID" type="integer"><primary-key/></column></table>
+        <table name="PAIR">
+          <column name="A" type="integer"><primary-key/></column>
+          <column name="B" type="integer"><primary-key/></column>
+        </table>)");
+    Session session(schema);
+    for (const char *name : {"LONG", "INT"}) {
+        SCOPED_TRACE(name);
+        const Table &table = schema.table(name);
+        const DomainObject by_id(session, name, 7);
+        EXPECT_EQ(by_id.get_data_object(), session.get_lazy(table.mk_key(7)));
+        EXPECT_EQ(DomainObject(session, name, 7).get_data_object(), by_id.get_data_object());
+        EXPECT_EQ(by_id.get(0).get_type(), table.column(0).type());
+        EXPECT_EQ(by_id.status(), DataObject::Ghost);
+    }
+    EXPECT_ERROR(DomainObject(session, "PAIR", 7), TableHasNoSurrogatePK,
+                 "Table 'PAIR' has no surrogate primary key");
 }
 
 } // namespace
