@@ -3,6 +3,8 @@
 #include "support/expect_error.h"
 #include "support/shop/session_fixture.h"
 
+#include <map>
+
 namespace Zq {
 namespace {
 
@@ -48,6 +50,59 @@ TEST_F(LinkTest, NavigationNeedsAKnownPropertyAndASession)
     RelationObject &orders = *client->get_slaves("orders");
     EXPECT_ERROR(orders.lazy_load_slaves(), AssertError, HasSubstr("master_object_->session()"));
     EXPECT_ERROR(orders.count_slaves(), AssertError, HasSubstr("master_object_->session()"));
+}
+
+TEST_F(LinkTest, AnObjectListsItsRelationsInTheOrderInWhichTheyWereMade)
+{
+    // S is the slave of A, B and C, and M the master of all three.
+    String elements =
+        R"(<table name="M" class="M"><column name="ID" type="longint"><primary-key/></column></table>)";
+    for (const char *name : {"A", "B", "C"})
+        elements += "<table name='" + String(name) + "' class='" + name +
+                    "'><column name='ID' type='longint'><primary-key/></column>"
+                    "<column name='M_ID' type='longint'><foreign-key table='M'/></column></table>";
+    elements +=
+        R"(<table name="S" class="S"><column name="ID" type="longint"><primary-key/></column>
+        <column name="A_ID" type="longint"><foreign-key table="A"/></column>
+        <column name="B_ID" type="longint"><foreign-key table="B"/></column>
+        <column name="C_ID" type="longint"><foreign-key table="C"/></column></table>)";
+    for (const char *name : {"A", "B", "C"})
+        elements += "<relation type='one-to-many'><one class='" + String(name) +
+                    "' property='s'/>" + "<many class='S' property='" + name + "'/></relation>" +
+                    "<relation type='one-to-many'><one class='M' property='" + name + "'/>" +
+                    "<many class='" + name + "' property='m'/></relation>";
+    open_in_memory(elements);
+    const auto masters = [](const Object &obj) {
+        std::vector<String> names;
+        for (const DataObject::SlaveLink &link : obj->slave_relations())
+            names.push_back(link.first->side(0));
+        return names;
+    };
+    const auto slaves = [](const Object &obj) {
+        std::vector<String> names;
+        for (const auto &[relation, list] : obj->master_relations())
+            names.push_back(relation->side(1) + ":" + std::to_string(list->size()));
+        return names;
+    };
+
+    const Object m = add("M", {{"ID", 1}}), s = add("S", {{"ID", 1}});
+    std::map<String, Object> linked;
+    for (const char *name : {"C", "A", "B"}) {
+        linked[name] = add(name, {{"ID", 1}});
+        link(s, name, linked[name]);
+        link(linked[name], "m", m);
+    }
+    EXPECT_THAT(masters(s), ElementsAre("A", "B", "C"));
+    EXPECT_THAT(slaves(m), ElementsAre("A:1", "B:1", "C:1"));
+
+    // Writing a foreign key ends its link, and linking again puts the relation back in its place.
+    s->set("B_ID", Value());
+    EXPECT_THAT(masters(s), ElementsAre("A", "C"));
+    s->set("A_ID", Value());
+    EXPECT_THAT(masters(s), ElementsAre("C"));
+    link(s, "B", linked["B"]);
+    link(s, "A", linked["A"]);
+    EXPECT_THAT(masters(s), ElementsAre("A", "B", "C"));
 }
 
 TEST_F(LinkTest, APropertyIsLookedUpOnTheObjectsOwnSideOfARelation)
