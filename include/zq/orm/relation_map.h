@@ -47,10 +47,12 @@ public:
     /// The relation must have an entry.
     Entry &at(const Relation *relation) { return data()[find(relation) - begin()]; }
 
+    /// The entry dies after the map is whole again, since its destructor may reach the map.
     void erase(const Relation *relation) noexcept
     {
         Entry *entry = data() + (find(relation) - begin());
         Entry *last = data() + size() - 1;
+        [[maybe_unused]] const Entry gone = std::move(*entry);
         std::move(entry + 1, last + 1, entry);
         last->~Entry();
         --block_->size;
