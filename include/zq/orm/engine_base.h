@@ -95,6 +95,10 @@ public:
     LongInt get_curr_value(const String &seq_name);
     /// @throws SqlDialectError if the dialect has no sequences; BadName as get_curr_value().
     LongInt get_next_value(const String &seq_name);
+    /// The next `count` values, in the order the sequence gives them: the statement of
+    /// get_next_value() is prepared once and run once for each.
+    /// @throws as get_next_value(), before anything is sent.
+    std::vector<LongInt> get_next_values(const String &seq_name, std::size_t count);
 
     /// Creates the tables, foreign keys, indexes and sequences, in any mode and without a commit.
     /// With `ignore_errors` a statement that fails is passed over, unless the connection is lost

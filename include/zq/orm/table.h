@@ -46,13 +46,15 @@ public:
     /// @throws BadTableName if the name is not a name (see ColumnExpr).
     void set_name(const String &name);
     void set_xml_name(const String &xml_name) { xml_name_ = xml_name; }
-    void set_class_name(const String &class_name) { class_name_ = class_name; }
+    /// Files the relations of its schema anew under the class.
+    void set_class_name(const String &class_name);
     /// An empty name means none.
     /// @throws BadName if the name is not a name (see ColumnExpr).
     void set_seq_name(const String &seq_name);
     void set_autoinc(bool autoinc) { autoinc_ = autoinc; }
     void set_depth(int depth) { depth_ = depth; }
-    void set_schema(const Schema *schema) { schema_ = schema; }
+    /// Files the relations of that schema which have its class on a side.
+    void set_schema(const Schema *schema);
 
     /// Appends a copy of the column, or replaces in place the one of the same name.
     /// @throws BadColumnName for a column without a name, and for one whose name differs from
@@ -102,11 +104,22 @@ public:
     /// @throws ColumnNotFoundInMetaData, BadColumnName if "key" names an unsuitable column.
     std::vector<String> &find_fk_for(const Relation &relation, std::vector<String> &names) const;
 
+    /// The relations of its schema that have its class on side `n`, in the order they were added.
+    /// They are those that Schema::rels_filed_under() lists with the class on that side.
+    /// @throws NullPointer if the table belongs to no schema.
+    const std::vector<const Relation *> &relations_on(int n) const
+    {
+        check_not_null(schema_, "get table's schema");
+        return relations_on_[n == 0 ? 0 : 1];
+    }
+
 private:
     friend class Schema;      // completes the foreign keys of the columns
     friend class IdentityMap; // hashes the name with each key
 
     void update_pk(std::size_t index);
+    /// Adds the relation to relations_on() for each side on which it has the table's class.
+    void file_relation(const Relation &relation);
 
     String name_;
     std::size_t name_hash_;
@@ -120,6 +133,7 @@ private:
     std::vector<std::size_t> pk_indices_;
     int depth_ = 0;
     const Schema *schema_ = nullptr;
+    std::vector<const Relation *> relations_on_[2];
 };
 
 using Tables = std::vector<Table::Ptr>;

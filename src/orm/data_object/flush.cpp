@@ -136,9 +136,11 @@ void Flush::insert_unkeyed(const Table &table, const Objects &objects)
     const int id_column =
         use_seq || fetch_ids ? static_cast<int>(table.idx_by_name(table.get_surrogate_pk())) : 0;
 
-    if (use_seq)
-        for (DataObject *obj : objects)
-            changes_.write(*obj, id_column, engine_.get_next_value(table.seq_name()));
+    if (use_seq) {
+        const std::vector<LongInt> keys = engine_.get_next_values(table.seq_name(), objects.size());
+        for (std::size_t i = 0; i < objects.size(); ++i)
+            changes_.write(*objects[i], id_column, keys[i]);
+    }
     const std::vector<LongInt> ids = engine_.insert(table, rows_of(objects), fetch_ids);
     for (std::size_t i = 0; i < objects.size(); ++i) {
         if (fetch_ids)

@@ -23,12 +23,9 @@ bool has_property(const Relation &relation, int side, const String &name)
 template <class Accept>
 const Relation *find_relation(const Table &table, Side side, Accept accept)
 {
-    const auto [first, end] = table.schema().rels_filed_under(table.class_name());
-    for (auto filed = first; filed != end; ++filed) {
-        const Relation &relation = *filed->second;
-        if (relation.side(side) == table.class_name() && accept(relation))
-            return &relation;
-    }
+    for (const Relation *relation : table.relations_on(side))
+        if (accept(*relation))
+            return relation;
     return nullptr;
 }
 

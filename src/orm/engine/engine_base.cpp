@@ -23,10 +23,40 @@ const String &checked_sequence(const String &seq_name, const SqlDialect &dialect
     return seq_name;
 }
 
-LongInt select_number(EngineBase &engine, const String &expression)
+/// The number in the only column of the only row that the cursor has just been run for, checked
+/// as select1() checks its row.
+LongInt only_number(SqlCursor &cursor, ResultRow &row)
 {
-    const Expression one_row_table(engine.get_dialect()->dual_name());
-    return engine.select1(Expression(expression), one_row_table).as_longint();
+    ResultRow surplus;
+    bool one_row = cursor.fetch_into(row);
+    while (cursor.fetch_into(surplus))
+        one_row = false;
+    if (!one_row)
+        throw NoDataFound("Unable to fetch exactly one row!");
+    if (row.size() != 1)
+        throw BadSQLOperation("Unable to fetch exactly one column!");
+    return row.front().second.as_longint();
+}
+
+/// Runs the SELECT of `expression` from the dialect's one-row table `count` times, prepared once.
+std::vector<LongInt> select_numbers(EngineBase &engine, const String &expression, std::size_t count)
+{
+    std::vector<LongInt> numbers;
+    if (count == 0)
+        return numbers;
+    numbers.reserve(count);
+    SelectExpr query{Expression(expression)};
+    query.from_(Expression(engine.get_dialect()->dual_name()));
+    SqlGeneratorContext context;
+    const String sql = query.generate_sql(engine.sql_options(), &context);
+    const auto cursor = engine.get_conn()->new_cursor();
+    cursor->prepare(sql);
+    ResultRow row;
+    while (numbers.size() < count) {
+        cursor->exec(context.params);
+        numbers.push_back(only_number(*cursor, row));
+    }
+    return numbers;
 }
 
 } // namespace
@@ -116,14 +146,21 @@ Value EngineBase::select1(const Expression &what, const Expression &from, const 
 
 LongInt EngineBase::get_curr_value(const String &seq_name)
 {
-    return select_number(
-        *this, get_dialect()->seq_curr_value_expr(checked_sequence(seq_name, *get_dialect())));
+    SqlDialect &dialect = *get_dialect();
+    const String expression = dialect.seq_curr_value_expr(checked_sequence(seq_name, dialect));
+    return select_numbers(*this, expression, 1).front();
 }
 
 LongInt EngineBase::get_next_value(const String &seq_name)
 {
-    return select_number(
-        *this, get_dialect()->seq_next_value_expr(checked_sequence(seq_name, *get_dialect())));
+    return get_next_values(seq_name, 1).front();
+}
+
+std::vector<LongInt> EngineBase::get_next_values(const String &seq_name, std::size_t count)
+{
+    SqlDialect &dialect = *get_dialect();
+    const String expression = dialect.seq_next_value_expr(checked_sequence(seq_name, dialect));
+    return select_numbers(*this, expression, count);
 }
 
 } // namespace Zq

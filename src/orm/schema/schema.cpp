@@ -90,6 +90,9 @@ void Schema::add_relation(Relation::Ptr relation)
     relations_by_class_.emplace(master, relation);
     if (slave != master)
         relations_by_class_.emplace(slave, relation);
+    for (const auto &[name, table] : tables_)
+        if (table->get_schema() == this)
+            table->file_relation(*relation);
 }
 
 void Schema::fill_fkeys()

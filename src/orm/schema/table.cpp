@@ -1,5 +1,7 @@
 #include <orm/table.h>
 
+#include <orm/schema.h>
+
 #include "schema/sql_name.h"
 
 #include <algorithm>
@@ -51,6 +53,29 @@ void Table::set_seq_name(const String &seq_name)
     if (!is_sql_name_or_none(seq_name))
         throw BadName("sequence", seq_name);
     seq_name_ = seq_name;
+}
+
+void Table::set_class_name(const String &class_name)
+{
+    class_name_ = class_name;
+    set_schema(schema_);
+}
+
+void Table::set_schema(const Schema *schema)
+{
+    schema_ = schema;
+    for (auto &relations : relations_on_)
+        relations.clear();
+    if (schema)
+        for (auto relation = schema->rel_begin(); relation != schema->rel_end(); ++relation)
+            file_relation(**relation);
+}
+
+void Table::file_relation(const Relation &relation)
+{
+    for (const int n : {0, 1})
+        if (relation.side(n) == class_name_)
+            relations_on_[n].push_back(&relation);
 }
 
 void Table::add_column(const Column &column)

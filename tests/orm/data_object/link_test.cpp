@@ -2,6 +2,9 @@
 
 #include "support/expect_error.h"
 #include "support/shop/session_fixture.h"
+#include "support/xml_schema.h"
+
+#include <boost/make_shared.hpp>
 
 #include <map>
 
@@ -136,6 +139,34 @@ TEST_F(LinkTest, APropertyIsLookedUpOnTheObjectsOwnSideOfARelation)
         EXPECT_EQ(DataObject::get_master(lazy("B", 1), "parent"), lazy("A", 1));
         EXPECT_THAT(slaves(lazy("B", 1), "children"), ElementsAre(lazy("C", 1)));
     }
+}
+
+TEST(Navigation, FindsARelationAddedInCodeAfterItsTablesWereUsed)
+{
+    XmlSchema schema(R"(
+        <table name="A" class="A"><column name="ID" type="longint"><primary-key/></column></table>
+        <table name="B" class="B">
+          <column name="ID" type="longint"><primary-key/></column>
+          <column name="A_ID" type="longint"><foreign-key table="A"/></column>
+        </table>)");
+    const DataObject::Ptr a = DataObject::create_new(schema["A"]);
+    const DataObject::Ptr b = DataObject::create_new(schema["B"]);
+    a->set("ID", 7);
+    EXPECT_ERROR(DataObject::link_slave_to_master(b, a, "up"), AssertError, HasSubstr("r != NULL"));
+
+    for (const char *property : {"others", "down"})
+        schema.add_relation(boost::make_shared<Relation>(
+            Relation::ONE2MANY, "A", Relation::AttrMap{{"property", property}}, "B",
+            Relation::AttrMap{{"property", "up"}}));
+    schema.fill_fkeys();
+    DataObject::link_slave_to_master(b, a, "up");
+    EXPECT_EQ(b->get("A_ID"), 7);
+    // Of the two relations that have that property, the first added is the one linked.
+    EXPECT_THAT(a->get_slaves("others")->slave_objects(), ElementsAre(b));
+    EXPECT_THAT(a->get_slaves("down")->slave_objects(), IsEmpty());
+    EXPECT_EQ(a->get_slaves(), a->get_slaves("others"));
+    EXPECT_EQ(DataObject::get_master(b, ""), a);
+    EXPECT_ERROR(b->get_slaves("up"), AssertError, HasSubstr("r != NULL"));
 }
 
 TEST_F(LinkTest, SlavesAreCountedInTheDatabaseUntilTheyAreLoaded)

@@ -1,5 +1,6 @@
 // What the end of a transaction does to the objects that its flushes wrote.
 
+#include <algorithm>
 #include <functional>
 
 #include "support/expect_error.h"
@@ -15,6 +16,7 @@ using testing::IsEmpty;
 using testing::Not;
 using testing::StartsWith;
 using testing::UnorderedElementsAre;
+using testing::UnorderedElementsAreArray;
 
 class TransactionTest : public OnEachDatabase<SessionFixture> {
 protected:
@@ -128,6 +130,93 @@ protected:
     }
 };
 INSTANTIATE_TEST_SUITE_P(Databases, TransactionTest, all_databases(), database_name);
+
+/// The notes take their keys from the sequence S_PAPER.
+class SequenceTest : public TransactionTest {
+protected:
+    /// The new notes' keys, which come in the order of the notes, each above the one before.
+    static std::vector<LongInt> increasing_keys(const ObjectList &notes)
+    {
+        std::vector<LongInt> keys;
+        for (const Object &note : notes)
+            keys.push_back(note->get("ID").as_longint());
+        EXPECT_EQ(std::adjacent_find(keys.begin(), keys.end(), std::greater_equal<>()), keys.end());
+        return keys;
+    }
+
+    ObjectList add_notes(const std::vector<String> &names)
+    {
+        ObjectList notes;
+        for (const String &name : names)
+            notes.push_back(add("T_NOTE", {{"NAME", name}}));
+        return notes;
+    }
+};
+INSTANTIATE_TEST_SUITE_P(Databases, SequenceTest, only_databases({"postgres", "oracle"}),
+                         database_name);
+
+TEST_P(SequenceTest, ABatchOfNewObjectsTakesItsKeysThroughOneStatementPreparedOnce)
+{
+    std::vector<String> stored;
+    LongInt last_key = 0;
+    for (const std::vector<String> &names : {std::vector<String>{"a", "b", "c"}, {"d", "e"}}) {
+        const ObjectList notes = add_notes(names);
+        log.clear();
+        session->flush();
+        EXPECT_THAT(
+            log.statements(),
+            ElementsAre(
+                "SELECT " + dialect()->seq_next_value_expr("S_PAPER") +
+                    (dialect()->dual_name().empty() ? "" : " FROM " + dialect()->dual_name()),
+                StartsWith("INSERT INTO T_NOTE ")));
+        EXPECT_EQ(log.runs(), 2 * names.size());
+
+        // The next flush goes on where the sequence stands.
+        const std::vector<LongInt> keys = increasing_keys(notes);
+        EXPECT_GT(keys.front(), last_key);
+        last_key = keys.back();
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            stored.push_back(std::to_string(keys[i]) + " " + names[i]);
+    }
+    session->commit();
+    EXPECT_THAT(rows("SELECT ID, NAME FROM T_NOTE"), UnorderedElementsAreArray(stored));
+}
+
+TEST_P(SequenceTest, AFailureAmidTheBatchWritesNoneOfItAndLeavesItPending)
+{
+    const std::vector<std::pair<const char *, std::function<String()>>> faults = {
+        {"the sequence runs out at the third note",
+         [&] {
+             run("ALTER SEQUENCE S_PAPER MAXVALUE 2");
+             return String("ALTER SEQUENCE S_PAPER MAXVALUE 1000");
+         }},
+        {"the database refuses the second note", [&] { return refuse_bad_notes("INSERT"); }},
+    };
+    for (const auto &[fault, cause] : faults) {
+        SCOPED_TRACE(fault);
+        const String remedy = cause();
+        const Object client = add("T_CLIENT", {{"NAME", "first"}});
+        const ObjectList notes = add_notes({"good", "bad", "late"});
+        EXPECT_THROW(session->flush(), DBError);
+        for (const Object &pending : {client, notes[0], notes[1], notes[2]}) {
+            EXPECT_EQ(pending->status(), DataObject::New);
+            EXPECT_FALSE(pending->assigned_key());
+        }
+        EXPECT_THAT(committed_rows("SELECT NAME FROM T_NOTE"), IsEmpty());
+        EXPECT_THAT(rows("SELECT NAME FROM T_CLIENT"), IsEmpty());
+
+        run(remedy);
+        session->commit();
+        const std::vector<LongInt> keys = increasing_keys(notes);
+        EXPECT_THAT(rows("SELECT ID, NAME FROM T_NOTE"),
+                    UnorderedElementsAre(std::to_string(keys[0]) + " good",
+                                         std::to_string(keys[1]) + " bad",
+                                         std::to_string(keys[2]) + " late"));
+        run("DELETE FROM T_NOTE");
+        run("DELETE FROM T_CLIENT");
+        new_session();
+    }
+}
 
 TEST_P(TransactionTest, ARollbackMakesWhatItsFlushesWrotePendingAgain)
 {

@@ -61,9 +61,13 @@ TEST_P(StatementsTest, KeysComeFromSequencesOrFromAutoincrement)
         EXPECT_EQ(engine->get_next_value("S_CLIENT"), 1);
         EXPECT_EQ(engine->get_next_value("S_CLIENT"), 2);
         EXPECT_EQ(engine->get_curr_value("S_CLIENT"), 2);
+        EXPECT_THAT(engine->get_next_values("S_CLIENT", 3), ElementsAre(3, 4, 5));
+        EXPECT_THAT(engine->get_next_values("S_CLIENT", 0), IsEmpty());
+        EXPECT_EQ(engine->get_curr_value("S_CLIENT"), 5);
         return;
     }
     EXPECT_ERROR(engine->get_next_value("S_CLIENT"), SqlDialectError, "No sequences, please");
+    EXPECT_ERROR(engine->get_next_values("S_CLIENT", 0), SqlDialectError, "No sequences, please");
     EXPECT_THAT(engine->insert(table("T_CLIENT"), {&ann, &bob, &ann}, true), ElementsAre(1, 2, 3));
     EXPECT_THAT(rows("SELECT ID, NAME FROM T_CLIENT"), ElementsAre("1 ann", "2 bob", "3 ann"));
     EXPECT_THAT(engine->insert(table("T_TICKET"), {&ticket, &ticket}, true), ElementsAre(1, 2));
@@ -352,9 +356,11 @@ TEST_P(StatementsTest, ANameThatTheDatabaseWouldCutIsRefusedByEveryWriteAndSessi
     // Nor does a session read it.
     EXPECT_ERROR(Session(schema, engine.get()), BadName, refusal);
     const String sequence = String(limit, 'S') + "_2";
-    EXPECT_ERROR(engine->get_next_value(sequence), BadName,
-                 "Bad sequence name '" + sequence + "': longer than the " + to_string(limit) +
-                     " characters that " + engine->get_dialect()->get_name() + " keeps");
+    const String long_sequence = "Bad sequence name '" + sequence + "': longer than the " +
+                                 to_string(limit) + " characters that " +
+                                 engine->get_dialect()->get_name() + " keeps";
+    EXPECT_ERROR(engine->get_next_value(sequence), BadName, long_sequence);
+    EXPECT_ERROR(engine->get_next_values(sequence, 2), BadName, long_sequence);
     EXPECT_THAT(log.messages("sql"), IsEmpty());
     EXPECT_THAT(rows("SELECT ID FROM " + stem), ElementsAre("1"));
 }

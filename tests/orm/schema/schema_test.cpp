@@ -10,6 +10,7 @@ namespace {
 
 using testing::ElementsAre;
 using testing::HasSubstr;
+using testing::IsEmpty;
 
 /// A table with a class of its own name and the key X.
 String table(const String &name, const String &more_columns = "")
@@ -222,6 +223,50 @@ TEST(Schema, JoinsTablesAlongTheirRelations)
         EXPECT_ERROR(schema.join_expr({"A", unrelated}), AssertError, HasSubstr("r != NULL"));
     EXPECT_ERROR(Relation(Relation::ONE2MANY, "A", {}, "C", {}).join_condition(), AssertError,
                  HasSubstr("table1_ && table2_"));
+}
+
+TEST(Schema, EachTableKeepsTheRelationsInWhichItsClassStandsOnEachSide)
+{
+    XmlSchema schema(table("A", reference("UP", "A")) + table("C", reference("AX", "A")) +
+                     relation("A", "A", "property='up'") + relation("A", "C"));
+    const auto nth = [&](int n) { return schema.rel_begin()[n].get(); };
+    const Table &a = schema["A"], &c = schema["C"];
+    EXPECT_THAT(a.relations_on(0), ElementsAre(nth(0), nth(1)));
+    EXPECT_THAT(a.relations_on(1), ElementsAre(nth(0)));
+    EXPECT_THAT(c.relations_on(0), IsEmpty());
+    EXPECT_THAT(c.relations_on(1), ElementsAre(nth(1)));
+
+    // Tables and relations that come later, a second table of one class, and a class renamed.
+    Table::Ptr twin = new_table("TWIN");
+    twin->set_class_name("C");
+    schema << twin;
+    EXPECT_THAT(twin->relations_on(1), ElementsAre(nth(1)));
+    const auto c_above_a = [] {
+        return boost::make_shared<Relation>(Relation::ONE2MANY, "C",
+                                            Relation::AttrMap{{"property", "as"}}, "A",
+                                            Relation::AttrMap{{"property", "c"}});
+    };
+    schema.add_relation(c_above_a());
+    schema.add_relation(c_above_a());
+    EXPECT_THAT(a.relations_on(1), ElementsAre(nth(0), nth(2)));
+    EXPECT_THAT(c.relations_on(0), ElementsAre(nth(2)));
+    EXPECT_THAT(twin->relations_on(0), ElementsAre(nth(2)));
+    twin->set_class_name("A");
+    EXPECT_THAT(twin->relations_on(0), ElementsAre(nth(0), nth(1)));
+    EXPECT_THAT(twin->relations_on(1), ElementsAre(nth(0), nth(2)));
+
+    // A table answers for the schema it is bound to, and for none once it has left.
+    {
+        Schema assigned;
+        assigned = schema;
+        schema.add_relation(boost::make_shared<Relation>(
+            Relation::ONE2MANY, "C", Relation::AttrMap{}, "C", Relation::AttrMap{}));
+        EXPECT_THAT(c.relations_on(0), ElementsAre(nth(2)));
+        assigned.add_relation(schema.rel_begin()[3]);
+        EXPECT_THAT(c.relations_on(0), ElementsAre(nth(2), nth(3)));
+        EXPECT_THAT(c.relations_on(1), ElementsAre(nth(1), nth(3)));
+    }
+    EXPECT_ERROR(c.relations_on(0), NullPointer, "get table's schema");
 }
 
 TEST(Schema, AnAssignedSchemaOutlivesItsSourceAndUnbindsWhenItGoes)
