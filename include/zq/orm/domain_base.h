@@ -2,8 +2,7 @@
 
 #include <orm/session.h>
 #include <util/element_tree.h>
-
-#include <memory>
+#include <util/short_string.h>
 
 namespace Zq {
 
@@ -88,19 +87,14 @@ protected:
     DomainObject(const Table &table, DomainObject *owner, const String &prop_name);
 
 private:
-    /// What a weak object stands for: the master of `owner` by its property `prop_name`.
-    struct Link {
-        DomainObject *owner;
-        String prop_name;
-    };
-
     DataObject::Ptr resolve(bool check) const;
     // The master that a weak object resolves to is held by its session or by the program.
     DataObject &data() const { return d_ ? *d_ : *resolve(true); }
 
     DataObject::Ptr d_;
-    /// Only a weak object has one, and never a row of its own.
-    std::unique_ptr<const Link> link_;
+    // Only a weak object has an owner, and it never has a row of its own.
+    DomainObject *owner_ = nullptr;
+    ShortString prop_name_;
 };
 
 } // namespace Zq

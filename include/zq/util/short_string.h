@@ -15,10 +15,24 @@ class ZQUTIL_API ShortString {
 public:
     static constexpr std::size_t capacity = 15;
 
-    explicit ShortString(std::string_view text = {}, bool flag = false);
+    explicit ShortString(std::string_view text = {}, bool flag = false) : tag_(flag ? flag_bit : 0)
+    {
+        if (text.size() > capacity) {
+            put_on_heap(text);
+        } else {
+            text.copy(chars_, text.size());
+            tag_ |= static_cast<unsigned char>(text.size());
+        }
+    }
+
     ShortString(const ShortString &) = delete;
     ShortString &operator=(const ShortString &) = delete;
-    ~ShortString();
+
+    ~ShortString()
+    {
+        if (on_heap())
+            drop_heap();
+    }
 
     std::string_view view() const noexcept
     {
@@ -31,6 +45,8 @@ private:
     using Heap = std::unique_ptr<const String>;
     static constexpr unsigned char size_bits = 0x0f, heap_bit = 0x10, flag_bit = 0x20;
 
+    void put_on_heap(std::string_view text);
+    void drop_heap() noexcept;
     bool on_heap() const noexcept { return tag_ & heap_bit; }
     const Heap &heap() const noexcept
     {

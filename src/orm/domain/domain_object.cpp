@@ -21,7 +21,7 @@ DomainObject::DomainObject(Session &session, const String &table_name, LongInt i
 }
 
 DomainObject::DomainObject(const Table &, DomainObject *owner, const String &prop_name)
-    : link_(std::make_unique<const Link>(Link{owner, prop_name}))
+    : owner_(owner), prop_name_(prop_name)
 {}
 
 DomainObject::~DomainObject() = default;
@@ -36,9 +36,9 @@ DomainObject &DomainObject::operator=(const DomainObject &other)
 /// The data of an object that holds none itself.
 DataObject::Ptr DomainObject::resolve(bool check) const
 {
-    if (link_) {
-        DataObject::Ptr slave = link_->owner->get_data_object(check);
-        return slave ? DataObject::get_master(std::move(slave), link_->prop_name) : nullptr;
+    if (owner_) {
+        DataObject::Ptr slave = owner_->get_data_object(check);
+        return slave ? DataObject::get_master(std::move(slave), prop_name_.str()) : nullptr;
     }
     if (check)
         throw NoDataObject();
@@ -47,10 +47,10 @@ DataObject::Ptr DomainObject::resolve(bool check) const
 
 void DomainObject::set_data_object(DataObject::Ptr d)
 {
-    if (!link_)
+    if (!owner_)
         d_ = std::move(d);
-    else if (link_->owner->d_ && d)
-        DataObject::link_slave_to_master(link_->owner->d_, std::move(d), link_->prop_name);
+    else if (owner_->d_ && d)
+        DataObject::link_slave_to_master(owner_->d_, std::move(d), prop_name_.str());
     else
         throw NoDataObject();
 }
