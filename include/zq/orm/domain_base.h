@@ -2,6 +2,7 @@
 
 #include <orm/session.h>
 #include <util/element_tree.h>
+#include <util/short_string.h>
 
 namespace Zq {
 
@@ -91,8 +92,9 @@ private:
     DataObject &data() const { return d_ ? *d_ : *resolve(true); }
 
     DataObject::Ptr d_;
+    // Only a weak object has an owner, and it never has a row of its own.
     DomainObject *owner_ = nullptr;
-    String prop_name_;
+    ShortString prop_name_;
 };
 
 } // namespace Zq

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <orm/managed_list.h>
+#include <util/short_string.h>
 
 #include <memory>
 
@@ -25,7 +26,7 @@ public:
 
     /// A member of `owner` for its relation property `prop_name`.
     DomainObjHolder(DomainObject *owner, const String &prop_name, bool use_list = false)
-        : owner_(owner), prop_name_(prop_name), use_list_(use_list)
+        : owner_(owner), property_(prop_name, use_list)
     {}
 
     /// A handle on the row that `other` stands for now.
@@ -38,7 +39,7 @@ public:
 
     DomainObjHolder &operator=(const T &obj)
     {
-        if (use_list_) {
+        if (use_list()) {
             slaves().assign(obj);
             show(obj.get_data_object());
         } else {
@@ -50,10 +51,10 @@ public:
     /// @throws NoDataObject in list mode if the owner has no slave.
     T *operator->() const
     {
-        if (owner_ && use_list_)
+        if (owner_ && use_list())
             show_current_slave();
         else if (owner_ && !obj_)
-            obj_ = std::make_unique<T>(owner_, prop_name_);
+            obj_ = std::make_unique<T>(owner_, property_.str());
         return static_cast<T *>(obj_.get());
     }
 
@@ -66,7 +67,8 @@ public:
     }
 
 private:
-    ManagedList<DomainObject> slaves() const { return {owner_, prop_name_}; }
+    bool use_list() const { return property_.flag(); }
+    ManagedList<DomainObject> slaves() const { return {owner_, property_.str()}; }
 
     void show_current_slave() const
     {
@@ -75,8 +77,8 @@ private:
             return;
         const auto first = list.begin();
         if (first == list.end())
-            throw NoDataObject(list.relation_object()->relation_info().side(0) + "." + prop_name_ +
-                               " has no slave");
+            throw NoDataObject(list.relation_object()->relation_info().side(0) + "." +
+                               property_.str() + " has no slave");
         show(first->get_data_object());
     }
 
@@ -90,8 +92,8 @@ private:
 
     mutable std::unique_ptr<DomainObject> obj_; ///< Always a T.
     DomainObject *owner_ = nullptr;
-    String prop_name_;
-    bool use_list_ = false;
+    /// The owner's property, flagged in list mode.
+    ShortString property_;
 };
 
 } // namespace Zq

@@ -40,7 +40,7 @@ DataObject::Ptr DomainObject::resolve(bool check) const
 {
     if (owner_) {
         DataObject::Ptr slave = owner_->get_data_object(check);
-        return slave ? DataObject::get_master(std::move(slave), prop_name_) : nullptr;
+        return slave ? DataObject::get_master(std::move(slave), prop_name_.str()) : nullptr;
     }
     if (check)
         throw NoDataObject();
@@ -52,7 +52,7 @@ void DomainObject::set_data_object(DataObject::Ptr d)
     if (!owner_)
         d_ = std::move(d);
     else if (owner_->d_ && d)
-        DataObject::link_slave_to_master(owner_->d_, std::move(d), prop_name_);
+        DataObject::link_slave_to_master(owner_->d_, std::move(d), prop_name_.str());
     else
         throw NoDataObject();
 }

@@ -332,5 +332,59 @@ TEST_P(SoleSlaveTest, ASlaveWhoseForeignKeyCannotBeNullIsNotLetGo)
     EXPECT_THAT(rows("SELECT ID, M_ID FROM FIXED"), ElementsAre("1 1"));
 }
 
+/// Members whose property names are too long to be kept in place.
+struct Sender : DomainObject {
+    explicit Sender(DataObject::Ptr d) : DomainObject(std::move(d)) {}
+    DomainObjHolder<Slave> parcel{this, "the_only_parcel_it_has_sent", true};
+};
+
+struct Parcel : DomainObject {
+    explicit Parcel(DataObject::Ptr d) : DomainObject(std::move(d)) {}
+    DomainObjHolder<Slave> sender{this, "the_sender_who_paid_for_it"};
+};
+
+class LongPropertyNameTest : public OnEachDatabase<SessionFixture> {
+protected:
+    void SetUp() override
+    {
+        open(R"(
+            <table name="SENDER" class="Sender">
+              <column name="ID" type="longint"><primary-key/></column>
+            </table>
+            <table name="PARCEL" class="Parcel">
+              <column name="ID" type="longint"><primary-key/></column>
+              <column name="SENDER_ID" type="longint"><foreign-key table="SENDER"/></column>
+            </table>
+            <relation type="one-to-many">
+              <one class="Sender" property="the_only_parcel_it_has_sent" use-list="false"/>
+              <many class="Parcel" property="the_sender_who_paid_for_it"/>
+            </relation>)",
+             connect());
+        given("SENDER", {"1", "2"});
+        given("PARCEL", {"1, 1", "2, NULL"});
+    }
+};
+INSTANTIATE_TEST_SUITE_P(Databases, LongPropertyNameTest, all_databases(), database_name);
+
+TEST_P(LongPropertyNameTest, HoldersAndTheirWeakObjectsResolveAndLinkByALongName)
+{
+    Parcel first(lazy("PARCEL", 1)), second(lazy("PARCEL", 2));
+    EXPECT_EQ(first.sender->get("ID"), 1);
+    const Slave copy_of_weak(*first.sender);
+    first.sender = Slave(lazy("SENDER", 2));
+    EXPECT_EQ(first.sender->get("ID"), 2);
+    EXPECT_EQ(copy_of_weak.get("ID"), 1);
+    EXPECT_TRUE(second.sender->get("ID").is_null());
+
+    Sender one(lazy("SENDER", 1)), two(lazy("SENDER", 2));
+    EXPECT_EQ(two.parcel->get("ID"), 1);
+    EXPECT_ERROR(one.parcel->get("ID"), NoDataObject,
+                 HasSubstr("Sender.the_only_parcel_it_has_sent has no slave"));
+    one.parcel = Slave(lazy("PARCEL", 2));
+    EXPECT_EQ(second.sender->get("ID"), 1);
+    session->commit();
+    EXPECT_THAT(rows("SELECT ID, SENDER_ID FROM PARCEL ORDER BY ID"), ElementsAre("1 2", "2 1"));
+}
+
 } // namespace
 } // namespace Zq
