@@ -52,8 +52,9 @@ const DataObject::SlaveLink *RelationObject::link_of(const DataObject *obj) cons
 {
     if (!obj)
         return nullptr;
-    const auto link = tracked(obj)->slave_relations_.find(&relation_info_);
-    return link != tracked(obj)->slave_relations_.end() && link->second == this ? &*link : nullptr;
+    const DataObject::SlaveRelations &links = obj->slave_relations();
+    const auto link = links.find(&relation_info_);
+    return link != links.end() && link->second == this ? &*link : nullptr;
 }
 
 DataObject *RelationObject::slave_from(std::size_t position) const
@@ -73,11 +74,16 @@ ObjectList RelationObject::snapshot() const
     return slaves;
 }
 
-/// `slave` must have no master under this relation.
+/// `slave` must have no master under this relation. If memory runs out, nothing has changed.
 void RelationObject::add_slave(DataObject::Ptr slave)
 {
-    DataObject &added = *slave_objects_.emplace_back(std::move(slave));
-    tracked(added).slave_relations_.insert({&relation_info_, this, slave_objects_.size() - 1});
+    TrackedObject &added = tracked(*slave_objects_.emplace_back(std::move(slave)));
+    try {
+        added.slave_relations_.insert({&relation_info_, this, slave_objects_.size() - 1});
+    } catch (...) {
+        slave_objects_.pop_back();
+        throw;
+    }
 }
 
 /// `slave` must be in the list, which may be its only owner.
