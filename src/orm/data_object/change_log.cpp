@@ -24,12 +24,13 @@ ChangeLog::~ChangeLog()
 
 void ChangeLog::write(DataObject &obj, int index, Value value)
 {
-    if (!tracked(obj).prepare_write(index, value))
+    TrackedObject &books = tracked(obj);
+    if (!books.prepare_write(index, value))
         return;
     Value written = value;
     changes_.push_back({&obj, std::move(value), std::move(written), index,
-                        obj.status() == DataObject::Sync, tracked(obj).fkeys_as_stored_});
-    tracked(obj).exchange(index, changes_.back().old_value);
+                        obj.status() == DataObject::Sync, books.fkeys_as_stored_});
+    books.exchange(index, changes_.back().old_value);
 }
 
 void ChangeLog::reserve_for(const ChangeLog &other)

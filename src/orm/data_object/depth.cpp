@@ -182,10 +182,11 @@ void TrackedObject::place_below(const DataObject &master)
 {
     if (depth_outdated_)
         return;
-    if (tracked(master).depth_outdated_)
+    const TrackedObject &above = tracked(master);
+    if (above.depth_outdated_)
         depth_outdated_ = true;
-    else if (depth_ <= tracked(master).depth_)
-        depth_ = tracked(master).depth_ + 1;
+    else if (depth_ <= above.depth_)
+        depth_ = above.depth_ + 1;
     else
         return;
     outdate_depths_below();
