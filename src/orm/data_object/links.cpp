@@ -112,12 +112,9 @@ void TrackedObject::attach(DataObject *master, Ptr slave, const Relation &relati
     else if (tracked(master)->status_ == New || !the_slave.refers_to(*master, relation))
         slave->touch();
 
-    if (old_master != master) {
-        RelationObject &slaves = *master->get_slaves(relation);
-        if (old_master)
-            the_slave.slave_relations_.at(&relation).second->remove_slave(the_slave);
-        slaves.add_slave(slave);
-    }
+    if (old_master != master)
+        master->get_slaves(relation)->add_slave(
+            slave, old_master ? the_slave.slave_relations_.at(&relation).second : nullptr);
     changes.keep();
     the_slave.place_below(*master);
     if (key_is_known && the_slave.slave_relations_.size() > 1)

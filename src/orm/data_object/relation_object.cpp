@@ -74,11 +74,15 @@ ObjectList RelationObject::snapshot() const
     return slaves;
 }
 
-/// `slave` must have no master under this relation. If memory runs out, nothing has changed.
-void RelationObject::add_slave(DataObject::Ptr slave)
+/// `slave` must have no master under this relation, unless `from` is its list under it, which it
+/// leaves. If memory runs out, nothing has changed: the slave takes its place here first, and then
+/// its link, which needs no more room where it replaces the one to `from`.
+void RelationObject::add_slave(DataObject::Ptr slave, RelationObject *from)
 {
     TrackedObject &added = tracked(*slave_objects_.emplace_back(std::move(slave)));
     try {
+        if (from)
+            from->remove_slave(added);
         added.slave_relations_.insert({&relation_info_, this, slave_objects_.size() - 1});
     } catch (...) {
         slave_objects_.pop_back();

@@ -67,35 +67,44 @@ TEST(LinkWithoutMemory, AFailedAllocationLeavesTheLinksAsTheyWere)
         </table>
         <relation type="one-to-many"><one class="A" property="s"/><many class="S" property="a"/></relation>
         <relation type="one-to-many"><one class="B" property="s"/><many class="S" property="b"/></relation>)");
-    bool linked = false;
-    for (long failing = 1; !linked; ++failing) {
-        SCOPED_TRACE("allocation " + std::to_string(failing) + " fails");
-        const DataObject::Ptr a = DataObject::create_new(schema["A"]);
-        const DataObject::Ptr b = DataObject::create_new(schema["B"]);
-        const DataObject::Ptr s = DataObject::create_new(schema["S"]);
-        a->set("ID", 1);
-        b->set("ID", 2);
-        // The slave's second link needs a larger block for its links.
-        DataObject::link_slave_to_master(s, a, "a");
+    // To a master under a second relation, for which the slave needs a larger block of links,
+    // and to another master under the same relation.
+    for (const char *property : {"b", "a"}) {
+        const String column = property == String("b") ? "B_ID" : "A_ID";
+        bool linked = false;
+        for (long failing = 1; !linked; ++failing) {
+            SCOPED_TRACE("linked under " + column + ", allocation " + std::to_string(failing) +
+                         " fails");
+            const DataObject::Ptr a = DataObject::create_new(schema["A"]);
+            const DataObject::Ptr s = DataObject::create_new(schema["S"]);
+            const DataObject::Ptr other =
+                DataObject::create_new(schema[property == String("b") ? "B" : "A"]);
+            a->set("ID", 1);
+            other->set("ID", 2);
+            DataObject::link_slave_to_master(s, a, "a");
+            const Value before = s->get(column);
 
-        failing_allocation = failing;
-        try {
-            DataObject::link_slave_to_master(s, b, "b");
-            linked = true;
-        } catch (const std::bad_alloc &) {
+            failing_allocation = failing;
+            try {
+                DataObject::link_slave_to_master(s, other, property);
+                linked = true;
+            } catch (const std::bad_alloc &) {
+            }
+            failing_allocation = 0;
+            expect_whole(*a, *s);
+            expect_whole(*other, *s);
+            if (linked) {
+                EXPECT_EQ(s->get(column), 2);
+                EXPECT_EQ(DataObject::get_master(s, property), other);
+                EXPECT_THAT(other->get_slaves("s")->slave_objects(), ElementsAre(s));
+            } else {
+                EXPECT_EQ(s->get(column), before);
+                EXPECT_EQ(DataObject::get_master(s, "a"), a);
+                EXPECT_THAT(a->get_slaves("s")->slave_objects(), ElementsAre(s));
+                for (const auto &[relation, list] : other->master_relations())
+                    EXPECT_EQ(list->size(), 0U);
+            }
         }
-        failing_allocation = 0;
-        expect_whole(*a, *s);
-        expect_whole(*b, *s);
-        if (linked) {
-            EXPECT_EQ(s->get("B_ID"), 2);
-            EXPECT_THAT(b->get_slaves("s")->slave_objects(), ElementsAre(s));
-        } else {
-            EXPECT_TRUE(s->get("B_ID").is_null());
-            for (const auto &[relation, list] : b->master_relations())
-                EXPECT_EQ(list->size(), 0U);
-        }
-        EXPECT_EQ(DataObject::get_master(s, "a"), a);
     }
 }
 
