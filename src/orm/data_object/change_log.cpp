@@ -56,8 +56,9 @@ void ChangeLog::copy_key(const DataObject &master, DataObject &slave, const Rela
 {
     for_each_key_pair(relation, master.table(), [&](int fk, int pk) {
         // Comparing first spares a Ghost that has the right value from being loaded.
-        if (!same_value(tracked(slave).values_[fk], tracked(master).values_[pk]))
-            write(slave, fk, tracked(master).values_[pk]);
+        const Value &key = master.raw_values()[pk];
+        if (!same_value(slave.raw_values()[fk], key))
+            write(slave, fk, key);
     });
 }
 

@@ -246,8 +246,8 @@ DataObject *TrackedObject::linked_master(const Relation &relation) const
 bool TrackedObject::refers_to(const DataObject &master, const Relation &relation) const
 {
     bool same = true;
-    for_each_key_pair(relation, tracked(master).table_, [&](int fk, int pk) {
-        same = same && same_value(values_[fk], tracked(master).values_[pk]);
+    for_each_key_pair(relation, master.table(), [&](int fk, int pk) {
+        same = same && same_value(values_[fk], master.raw_values()[pk]);
     });
     return same;
 }
