@@ -180,8 +180,6 @@ protected:
     // What the inline members above need. The unit of work keeps the rest of its books on each
     // object in the library's own part of it.
 
-    DataObject(const Table &table, Status status);
-
     const Column &column_at(int index) const
     {
         ZQ_ASSERT(index >= 0 && static_cast<std::size_t>(index) < values_.size());
@@ -201,6 +199,11 @@ protected:
     Session *session_ = nullptr;
     SlaveRelations slave_relations_;
     MasterRelations master_relations_;
+
+private:
+    // The library's part is the only class of object: create_new() makes every one.
+    friend class TrackedObject;
+    DataObject(const Table &table, Status status);
 };
 
 } // namespace Zq

@@ -79,7 +79,7 @@ private:
     DataObject *slave_from(std::size_t position) const;
     /// A copy of the list, for loops in which slaves may leave it.
     ObjectList snapshot() const;
-    void add_slave(DataObject::Ptr slave);
+    void add_slave(DataObject::Ptr slave, RelationObject *from = nullptr);
     void remove_slave(DataObject &slave);
     void close_gaps();
     void dissolve(ObjectList &released);

@@ -24,12 +24,13 @@ ChangeLog::~ChangeLog()
 
 void ChangeLog::write(DataObject &obj, int index, Value value)
 {
-    if (!tracked(obj).prepare_write(index, value))
+    TrackedObject &books = tracked(obj);
+    if (!books.prepare_write(index, value))
         return;
     Value written = value;
     changes_.push_back({&obj, std::move(value), std::move(written), index,
-                        obj.status() == DataObject::Sync, tracked(obj).fkeys_as_stored_});
-    tracked(obj).exchange(index, changes_.back().old_value);
+                        obj.status() == DataObject::Sync, books.fkeys_as_stored_});
+    books.exchange(index, changes_.back().old_value);
 }
 
 void ChangeLog::reserve_for(const ChangeLog &other)
@@ -55,8 +56,9 @@ void ChangeLog::copy_key(const DataObject &master, DataObject &slave, const Rela
 {
     for_each_key_pair(relation, master.table(), [&](int fk, int pk) {
         // Comparing first spares a Ghost that has the right value from being loaded.
-        if (!same_value(tracked(slave).values_[fk], tracked(master).values_[pk]))
-            write(slave, fk, tracked(master).values_[pk]);
+        const Value &key = master.raw_values()[pk];
+        if (!same_value(slave.raw_values()[fk], key))
+            write(slave, fk, key);
     });
 }
 

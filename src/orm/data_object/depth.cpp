@@ -105,7 +105,7 @@ bool TrackedObject::would_close_cycle(DataObject &master, const Relation &relati
     if (status_ == New && !has_slaves_in_memory())
         return false;
     const TableList below = tables_below(table_);
-    if (!contains(below, tracked(master).table_))
+    if (!contains(below, master.table()))
         return false;
 
     std::vector<DataObject *> open{&master};
@@ -115,7 +115,7 @@ bool TrackedObject::would_close_cycle(DataObject &master, const Relation &relati
         open.pop_back();
         if (&obj == this)
             return true;
-        for_each_relation_of(tracked(obj).table_, 1, [&](const Relation &up) {
+        for_each_relation_of(obj.table(), 1, [&](const Relation &up) {
             if (!contains(below, up.table(0)))
                 return;
             DataObject *next = tracked(obj).linked_master(up);
@@ -182,10 +182,11 @@ void TrackedObject::place_below(const DataObject &master)
 {
     if (depth_outdated_)
         return;
-    if (tracked(master).depth_outdated_)
+    const TrackedObject &above = tracked(master);
+    if (above.depth_outdated_)
         depth_outdated_ = true;
-    else if (depth_ <= tracked(master).depth_)
-        depth_ = tracked(master).depth_ + 1;
+    else if (depth_ <= above.depth_)
+        depth_ = above.depth_ + 1;
     else
         return;
     outdate_depths_below();
@@ -212,15 +213,14 @@ void TrackedObject::settle_depth(Masters counted) const
     for (const DataObject *obj = this;;) {
         const DataObject *outdated_master = nullptr;
         for (const SlaveLink &link : tracked(obj)->slave_relations_) {
-            const DataObject &master = *link.second->master_object();
+            const TrackedObject &master = *tracked(link.second->master_object());
             if (counted == Masters::Unsaved &&
-                !(tracked(master).status_ == New && tracked(master).is_registered() &&
-                  tracked(master).session_ == session_))
+                !(master.status_ == New && master.is_registered() && master.session_ == session_))
                 continue;
-            if (tracked(master).depth_outdated_)
+            if (master.depth_outdated_)
                 outdated_master = &master;
             else
-                tracked(obj)->depth_ = std::max(tracked(obj)->depth_, tracked(master).depth_ + 1);
+                tracked(obj)->depth_ = std::max(tracked(obj)->depth_, master.depth_ + 1);
         }
         if (outdated_master) {
             waiting.push_back(std::exchange(obj, outdated_master));

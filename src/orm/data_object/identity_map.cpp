@@ -84,21 +84,23 @@ void IdentityMap::insert(DataObject &obj)
 {
     if (size_ == buckets_.size())
         grow();
-    tracked(obj).key_hash_ = hash_key(obj.table(), key_values(obj.table(), obj.raw_values()));
-    tracked(obj).mapped_ = true;
+    TrackedObject &books = tracked(obj);
+    books.key_hash_ = hash_key(obj.table(), key_values(obj.table(), obj.raw_values()));
+    books.mapped_ = true;
     chain(obj);
     ++size_;
 }
 
 void IdentityMap::erase(DataObject &obj) noexcept
 {
-    if (!tracked(obj).mapped_)
+    TrackedObject &books = tracked(obj);
+    if (!books.mapped_)
         return;
-    DataObject **link = &buckets_[bucket_of(tracked(obj).key_hash_)];
+    DataObject **link = &buckets_[bucket_of(books.key_hash_)];
     while (*link != &obj)
         link = &tracked(*link)->next_in_bucket_;
-    *link = tracked(obj).next_in_bucket_;
-    tracked(obj).mapped_ = false;
+    *link = books.next_in_bucket_;
+    books.mapped_ = false;
     --size_;
 }
 

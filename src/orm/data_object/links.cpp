@@ -105,19 +105,17 @@ void TrackedObject::attach(DataObject *master, Ptr slave, const Relation &relati
         throw CycleDetected();
 
     const bool key_is_known = master->assigned_key();
-    if (key_is_known) {
-        ChangeLog changes;
+    // The key stays written once the link stands: memory may run out before.
+    ChangeLog changes;
+    if (key_is_known)
         changes.copy_key(*master, *slave, relation);
-        changes.keep();
-    } else if (tracked(master)->status_ == New || !the_slave.refers_to(*master, relation)) {
+    else if (tracked(master)->status_ == New || !the_slave.refers_to(*master, relation))
         slave->touch();
-    }
 
-    if (old_master != master) {
-        if (old_master)
-            the_slave.slave_relations_.at(&relation).second->remove_slave(the_slave);
-        master->get_slaves(relation)->add_slave(slave);
-    }
+    if (old_master != master)
+        master->get_slaves(relation)->add_slave(
+            slave, old_master ? the_slave.slave_relations_.at(&relation).second : nullptr);
+    changes.keep();
     the_slave.place_below(*master);
     if (key_is_known && the_slave.slave_relations_.size() > 1)
         the_slave.unlink_rivals_of(relation);
@@ -248,8 +246,8 @@ DataObject *TrackedObject::linked_master(const Relation &relation) const
 bool TrackedObject::refers_to(const DataObject &master, const Relation &relation) const
 {
     bool same = true;
-    for_each_key_pair(relation, tracked(master).table_, [&](int fk, int pk) {
-        same = same && same_value(values_[fk], tracked(master).values_[pk]);
+    for_each_key_pair(relation, master.table(), [&](int fk, int pk) {
+        same = same && same_value(values_[fk], master.raw_values()[pk]);
     });
     return same;
 }

@@ -52,9 +52,10 @@ void ObjectRegistry::clear() noexcept
     identity_map_.clear();
     pending_.clear();
     for (DataObject::Ptr &obj : objects_) {
-        tracked(obj)->session_ = nullptr;
-        tracked(obj)->mapped_ = false;
-        tracked(obj)->object_slot_ = tracked(obj)->pending_slot_ = TrackedObject::NO_SLOT;
+        TrackedObject &books = *tracked(obj);
+        books.session_ = nullptr;
+        books.mapped_ = false;
+        books.object_slot_ = books.pending_slot_ = TrackedObject::NO_SLOT;
         obj.reset();
     }
     objects_.clear();

@@ -52,8 +52,9 @@ const DataObject::SlaveLink *RelationObject::link_of(const DataObject *obj) cons
 {
     if (!obj)
         return nullptr;
-    const auto link = tracked(obj)->slave_relations_.find(&relation_info_);
-    return link != tracked(obj)->slave_relations_.end() && link->second == this ? &*link : nullptr;
+    const DataObject::SlaveRelations &links = obj->slave_relations();
+    const auto link = links.find(&relation_info_);
+    return link != links.end() && link->second == this ? &*link : nullptr;
 }
 
 DataObject *RelationObject::slave_from(std::size_t position) const
@@ -73,11 +74,20 @@ ObjectList RelationObject::snapshot() const
     return slaves;
 }
 
-/// `slave` must have no master under this relation.
-void RelationObject::add_slave(DataObject::Ptr slave)
+/// `slave` must have no master under this relation, unless `from` is its list under it, which it
+/// leaves. If memory runs out, nothing has changed: the slave takes its place here first, and then
+/// its link, which needs no more room where it replaces the one to `from`.
+void RelationObject::add_slave(DataObject::Ptr slave, RelationObject *from)
 {
-    DataObject &added = *slave_objects_.emplace_back(std::move(slave));
-    tracked(added).slave_relations_.insert({&relation_info_, this, slave_objects_.size() - 1});
+    TrackedObject &added = tracked(*slave_objects_.emplace_back(std::move(slave)));
+    try {
+        if (from)
+            from->remove_slave(added);
+        added.slave_relations_.insert({&relation_info_, this, slave_objects_.size() - 1});
+    } catch (...) {
+        slave_objects_.pop_back();
+        throw;
+    }
 }
 
 /// `slave` must be in the list, which may be its only owner.

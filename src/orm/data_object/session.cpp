@@ -140,15 +140,16 @@ DataObject::Ptr Session::save_or_update(DataObject::Ptr obj)
         return obj;
 
     ZQ_ASSERT(existing->size() == obj->size());
+    TrackedObject &registered = *tracked(existing);
     for (std::size_t i = 0; i < obj->size(); ++i) {
         if (existing->table().column(i).is_pk())
             continue;
-        tracked(existing)->values_[i] = tracked(obj)->values_[i];
+        registered.values_[i] = obj->raw_values()[i];
         if (obj->status() != DataObject::Ghost)
-            tracked(existing)->unlink_where_column_differs(i);
+            registered.unlink_where_column_differs(i);
     }
-    tracked(existing)->fkeys_as_stored_ = false;
-    tracked(existing)->set_status(obj->status());
+    registered.fkeys_as_stored_ = false;
+    registered.set_status(obj->status());
     return existing;
 }
 

@@ -1,7 +1,7 @@
 #include "data_object/transaction_log.h"
-#include "data_object/tracked_object.h"
 
 #include "data_object/object_registry.h"
+#include "data_object/tracked_object.h"
 
 #include <algorithm>
 
@@ -46,8 +46,8 @@ void TransactionLog::note(DataObject &obj) noexcept
 
 bool TransactionLog::is_noted(const DataObject &obj) const
 {
-    return tracked(obj).transaction_slot_ < entries_.size() &&
-           entries_[tracked(obj).transaction_slot_].obj.get() == &obj;
+    const std::uint32_t slot = tracked(obj).transaction_slot_;
+    return slot < entries_.size() && entries_[slot].obj.get() == &obj;
 }
 
 /// Still in the session, or else taken out of it by the flush that deleted its row.
@@ -72,12 +72,13 @@ void TransactionLog::rolled_back() noexcept
 
 void TransactionLog::restore(DataObject &obj, DataObject::Status status) noexcept
 {
-    const bool deleted = tracked(obj).is_deleted();
-    tracked(obj).fkeys_as_stored_ = false;
+    TrackedObject &books = tracked(obj);
+    const bool deleted = books.is_deleted();
+    books.fkeys_as_stored_ = false;
     if (status == DataObject::New)
-        return tracked(obj).set_status(deleted ? DataObject::Deleted : DataObject::New);
-    if (tracked(obj).is_registered())
-        return tracked(obj).set_status(deleted ? DataObject::ToBeDeleted : DataObject::Dirty);
+        return books.set_status(deleted ? DataObject::Deleted : DataObject::New);
+    if (books.is_registered())
+        return books.set_status(deleted ? DataObject::ToBeDeleted : DataObject::Dirty);
     return_row(obj);
 }
 

@@ -353,8 +353,9 @@ TEST_P(StatementsTest, ANameThatTheDatabaseWouldCutIsRefusedByEveryWriteAndSessi
     EXPECT_ERROR(engine->insert(twin, {&row}, true), BadName, refusal);
     EXPECT_ERROR(engine->update(twin, {&row}), BadName, refusal);
     EXPECT_ERROR(engine->delete_from(twin, {twin.mk_key(1)}), BadName, refusal);
-    // Nor does a session read it.
+    // Nor does a session read it, also one on a connection of its own.
     EXPECT_ERROR(Session(schema, engine.get()), BadName, refusal);
+    EXPECT_ERROR(Session(schema, url()), BadName, refusal);
     const String sequence = String(limit, 'S') + "_2";
     const String long_sequence = "Bad sequence name '" + sequence + "': longer than the " +
                                  to_string(limit) + " characters that " +
