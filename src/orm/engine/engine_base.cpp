@@ -23,6 +23,17 @@ const String &checked_sequence(const String &seq_name, const SqlDialect &dialect
     return seq_name;
 }
 
+/// The statement of `query` prepared on a new cursor of the engine's connection; `context` gets
+/// its parameters.
+std::unique_ptr<SqlCursor> prepared(EngineBase &engine, const Expression &query,
+                                    SqlGeneratorContext &context)
+{
+    const String sql = query.generate_sql(engine.sql_options(), &context);
+    auto cursor = engine.get_conn()->new_cursor();
+    cursor->prepare(sql);
+    return cursor;
+}
+
 /// The number in the only column of the only row that the cursor has just been run for, checked
 /// as select1() checks its row.
 LongInt only_number(SqlCursor &cursor, ResultRow &row)
@@ -48,9 +59,7 @@ std::vector<LongInt> select_numbers(EngineBase &engine, const String &expression
     SelectExpr query{Expression(expression)};
     query.from_(Expression(engine.get_dialect()->dual_name()));
     SqlGeneratorContext context;
-    const String sql = query.generate_sql(engine.sql_options(), &context);
-    const auto cursor = engine.get_conn()->new_cursor();
-    cursor->prepare(sql);
+    const auto cursor = prepared(engine, query, context);
     ResultRow row;
     while (numbers.size() < count) {
         cursor->exec(context.params);
@@ -105,9 +114,7 @@ SqlGeneratorOptions EngineBase::sql_options()
 SqlResultSet EngineBase::select_iter(const Expression &query)
 {
     SqlGeneratorContext context;
-    const String sql = query.generate_sql(sql_options(), &context);
-    auto cursor = get_conn()->new_cursor();
-    cursor->prepare(sql);
+    auto cursor = prepared(*this, query, context);
     SqlResultSet result = cursor->exec(context.params);
     result.own(std::move(cursor));
     return result;
