@@ -27,7 +27,7 @@ public:
     /// its lists. A dry run then checks the slaves that are to be let go.
     void run_below(DataObject &master, int depth)
     {
-        for (const auto &[relation, slaves] : tracked(master).master_relations_)
+        for (const auto &[relation, slaves] : master.master_relations())
             run(*slaves, depth);
         if (!dry()) {
             ObjectList released;

@@ -61,7 +61,7 @@ void ChangeLog::undo_where_unchanged(Predicate is_ours) noexcept
     for (; !changes_.empty(); changes_.pop_back()) {
         Change &change = changes_.back();
         DataObject &obj = *change.obj;
-        if (!is_ours(obj) || !same_value(tracked(obj).values_[change.index], change.new_value))
+        if (!is_ours(obj) || !same_value(obj.raw_values()[change.index], change.new_value))
             continue;
         if (obj.table().column(change.index).is_pk())
             take_back_from_slaves(obj, change, is_ours);
@@ -74,11 +74,11 @@ template <class Predicate>
 void ChangeLog::take_back_from_slaves(const DataObject &master, const Change &change,
                                       Predicate is_ours) noexcept
 {
-    for (const auto &[relation, slaves] : tracked(master).master_relations_)
+    for (const auto &[relation, slaves] : master.master_relations())
         for (DataObject *slave = slaves->first_slave(); slave; slave = slaves->next_slave(*slave))
             for_each_key_pair(*relation, master.table(), [&](int fk, int pk) {
                 if (pk == change.index && is_ours(*slave) &&
-                    same_value(tracked(slave)->values_[fk], change.new_value)) {
+                    same_value(slave->raw_values()[fk], change.new_value)) {
                     Value restored = change.old_value;
                     tracked(slave)->exchange(fk, restored);
                 }

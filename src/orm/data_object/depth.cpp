@@ -80,7 +80,7 @@ TableList tables_below(const Table &top)
 /// Searches from both ends by turns, and so costs no more than the smaller side does.
 bool TrackedObject::is_above(const DataObject &other) const
 {
-    if (master_relations_.empty() || tracked(other).slave_relations_.empty())
+    if (master_relations_.empty() || other.slave_relations().empty())
         return false;
     for (std::size_t budget = 8;; budget *= 2) {
         Search result = search(other, Direction::Up, *this, budget);
@@ -196,7 +196,7 @@ void TrackedObject::outdate_depths_below()
 {
     std::vector<const DataObject *> open;
     for (const DataObject *obj = this;; open.pop_back()) {
-        for (const auto &[relation, slaves] : tracked(obj)->master_relations_)
+        for (const auto &[relation, slaves] : obj->master_relations())
             for (auto *slave = slaves->first_slave(); slave; slave = slaves->next_slave(*slave))
                 if (!std::exchange(tracked(slave)->depth_outdated_, true))
                     open.push_back(slave);
@@ -212,7 +212,7 @@ void TrackedObject::settle_depth(Masters counted) const
     std::vector<const DataObject *> waiting;
     for (const DataObject *obj = this;;) {
         const DataObject *outdated_master = nullptr;
-        for (const SlaveLink &link : tracked(obj)->slave_relations_) {
+        for (const SlaveLink &link : obj->slave_relations()) {
             const TrackedObject &master = *tracked(link.second->master_object());
             if (counted == Masters::Unsaved &&
                 !(master.status_ == New && master.is_registered() && master.session_ == session_))

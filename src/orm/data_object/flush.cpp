@@ -116,8 +116,8 @@ void Flush::restart_depths(const Objects &objects)
         tracked(obj)->depth_outdated_ = true;
     }
     for (const DataObject *obj : objects)
-        if (tracked(obj)->depth_outdated_)
-            tracked(obj)->settle_depth(TrackedObject::Masters::Unsaved);
+        if (const TrackedObject &books = tracked(*obj); books.depth_outdated_)
+            books.settle_depth(TrackedObject::Masters::Unsaved);
 }
 
 void Flush::insert_keyed(const Table &table, const Objects &objects)
@@ -206,14 +206,14 @@ void Flush::conclude()
     transaction.reserve(registry.pending().size(), changes_);
     transaction.take_over(changes_);
     while (!registry.pending().empty()) {
-        DataObject &obj = *registry.pending().back();
+        TrackedObject &obj = tracked(*registry.pending().back());
         transaction.note(obj);
-        if (tracked(obj).is_deleted()) {
-            tracked(obj).status_ = DataObject::Deleted;
+        if (obj.is_deleted()) {
+            obj.status_ = DataObject::Deleted;
             registry.remove(obj);
         } else {
-            tracked(obj).fkeys_as_stored_ = true;
-            tracked(obj).set_status(DataObject::Ghost);
+            obj.fkeys_as_stored_ = true;
+            obj.set_status(DataObject::Ghost);
         }
     }
 }

@@ -198,17 +198,17 @@ void RelationObject::lazy_load_slaves()
 /// Whether a row that the database has under this master was deleted, moved or freed in memory.
 bool RelationObject::has_left(const DataObject &slave) const
 {
-    if (tracked(slave).is_deleted())
+    const TrackedObject &books = tracked(slave);
+    if (books.is_deleted())
         return true;
-    const DataObject *linked = tracked(slave).linked_master(relation_info_);
+    const DataObject *linked = books.linked_master(relation_info_);
     if (linked && linked != master_object_ && linked->status() == DataObject::New)
         return true;
     if (slave.status() == DataObject::Sync)
         return false;
-    return linked ? linked != master_object_ &&
-                        !(linked->assigned_key() &&
-                          tracked(slave).refers_to(*master_object_, relation_info_))
-                  : !tracked(slave).refers_to(*master_object_, relation_info_);
+    return linked ? linked != master_object_ && !(linked->assigned_key() &&
+                                                  books.refers_to(*master_object_, relation_info_))
+                  : !books.refers_to(*master_object_, relation_info_);
 }
 
 /// Stored rows without a key cannot be matched with their objects, and would be listed twice.

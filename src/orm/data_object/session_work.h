@@ -37,12 +37,6 @@ public:
     /// Rolls back for a flush that has failed: its own failure goes unreported.
     void abandon_transaction() noexcept;
 
-private:
-    /// get_lazy() of a key that has the names, the order and the types of the table's own.
-    DataObject::Ptr get_lazy(const Table &table, const KeyValues &key);
-    DataObject::Ptr register_ghost(const Table &table, DataObject::Ptr ghost);
-
-public:
     // The order matters: the clone goes before its engine, and the loggers outlive both. The log
     // stops watching the connection before the clone may hand it back to its pool.
     ILogger::Ptr parent_logger;
@@ -52,6 +46,11 @@ public:
     std::unique_ptr<EngineSource> own_engine;
     std::unique_ptr<EngineCloned> engine;
     std::unique_ptr<TransactionLog> transaction;
+
+private:
+    /// get_lazy() of a key that has the names, the order and the types of the table's own.
+    DataObject::Ptr get_lazy(const Table &table, const KeyValues &key);
+    DataObject::Ptr register_ghost(const Table &table, DataObject::Ptr ghost);
 };
 
 } // namespace Zq
